@@ -1,0 +1,40 @@
+# The two commands a newcomer needs:
+#   make play   installs what is missing, builds, and opens the game
+#   make test   installs what is missing, builds, and runs every test
+# Both work on a fresh Debian 12 machine.
+
+JOBS ?= $(shell nproc)
+PRESET_DIR = build/default
+
+.PHONY: play test deps build build-asan test-asan fuzz bench clean
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+play: build
+	./$(PRESET_DIR)/src/app/snarlix $(ARGS)
+
+test: build
+	ctest --test-dir $(PRESET_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan
+	$(MAKE) fuzz
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS) -LE slow
+
+fuzz: deps
+	./scripts/run-fuzzers.sh
+
+bench: build
+	./scripts/run-benchmarks.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,61 @@
+#include "platform/engine/resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& Dir() {
+  static std::string dir = [] {
+    if (const char* env = std::getenv("SNARLIX_ASSETS"); env && *env) return std::string(env);
+    return std::string(SNARLIX_SOURCE_DIR) + "/assets";
+  }();
+  return dir;
+}
+
+bool SafeRelative(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (auto& part : fs::path(path)) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+}  // namespace
+
+void SetAssetsDir(std::string dir) { Dir() = std::move(dir); }
+const std::string& AssetsDir() { return Dir(); }
+
+std::optional<std::string> ResolveResource(std::string_view path, std::string_view extension) {
+  if (!SafeRelative(path)) return std::nullopt;
+  fs::path base = fs::path(Dir()) / fs::path(path);
+  std::error_code ec;
+  if (!extension.empty()) {
+    fs::path withExt = base;
+    withExt += std::string(extension);
+    if (fs::is_regular_file(withExt, ec)) return withExt.string();
+  }
+  if (fs::is_regular_file(base, ec)) return base.string();
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const std::string& fsPath) {
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+std::optional<std::string> ReadResource(std::string_view path, std::string_view extension) {
+  auto p = ResolveResource(path, extension);
+  if (!p) return std::nullopt;
+  return ReadFile(*p);
+}
+
+}  // namespace plat

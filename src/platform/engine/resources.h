@@ -1,0 +1,25 @@
+// Resources by path, as the game names them ("Blueprints/Short/Rope2/7", "Lumo/MainPanel",
+// "Materials/Rope/Rope3", "Prefabs/Hint"). A path maps to a file under the assets folder; the
+// loader tries the path as given and then with the extension it is asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The assets folder: set at start-up (defaults to the source tree's assets/, or $SNARLIX_ASSETS).
+void SetAssetsDir(std::string dir);
+const std::string& AssetsDir();
+
+// Resolves "Prefabs/Hint" + ".json" to an existing file, or nullopt. Paths are relative to the
+// assets folder; absolute paths and ".." components are refused.
+std::optional<std::string> ResolveResource(std::string_view path, std::string_view extension = "");
+
+// Reads a whole file as bytes, or nullopt when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& fsPath);
+// Reads a resource (ResolveResource + ReadFile).
+std::optional<std::string> ReadResource(std::string_view path, std::string_view extension = "");
+
+}  // namespace plat

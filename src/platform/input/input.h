@@ -1,0 +1,52 @@
+// Pointer and key state for one frame, fed by the desktop shell or the headless driver.
+//
+// The pointer is the primary touch or mouse button. Positions are screen pixels with the origin
+// at the bottom-left (as the camera uses them). A press and a release may both land in the same
+// frame; then Pressed(), Released() are both true and Held() is true for that frame.
+#pragma once
+
+#include <functional>
+
+#include <glm/glm.hpp>
+
+namespace plat {
+
+class Input {
+ public:
+  Input();
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  static Input& Current();
+  static bool HasCurrent();
+
+  // --- read by the game
+  bool PointerPressed() const { return pressed_; }    // went down this frame
+  bool PointerHeld() const { return held_ || pressed_; }
+  bool PointerReleased() const { return released_; }  // went up this frame
+  glm::vec2 PointerPosition() const { return position_; }
+  bool BackKeyDown() const { return backDown_; }
+  // Whether the pointer is over a UI element; answered by the UI toolkit once it installs a query.
+  bool IsPointerOverUi() const { return overUi_ ? overUi_() : false; }
+
+  bool MultiTouchEnabled() const { return multiTouch_; }
+  void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
+
+  // --- fed by the shell or driver
+  void BeginFrame();  // clears the this-frame flags
+  void PointerDown(glm::vec2 pos);
+  void PointerMove(glm::vec2 pos);
+  void PointerUp(glm::vec2 pos);
+  void PressBackKey() { backDown_ = true; }
+  void SetOverUiQuery(std::function<bool()> q) { overUi_ = std::move(q); }
+
+ private:
+  bool pressed_ = false, held_ = false, released_ = false, backDown_ = false;
+  bool multiTouch_ = true;
+  glm::vec2 position_{0.0f};
+  std::function<bool()> overUi_;
+  Input* previous_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,83 @@
+// The one scene: owns every object, finds them by name or path, and runs the component hooks
+// (see component.h) in a fixed order. The runtime calls RunFrame once per frame and
+// RunFixedStep once per fixed physics step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/event.h"
+#include "platform/scene/game_object.h"
+
+namespace plat {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene made last and not yet destroyed.
+  static Scene& Current();
+  static bool HasCurrent();
+
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroys the object, its children and components: OnDisable/OnDestroy run now, memory is
+  // released at the end of the frame, so pointers held during this frame stay valid.
+  void Destroy(GameObject& obj);
+  void Destroy(Component& c);
+
+  // "UluSolver/Rope1": the first root object named UluSolver, then its child Rope1. A single
+  // name without '/' finds the first object of that name anywhere (roots first, breadth first).
+  // Inactive objects are found too.
+  GameObject* Find(std::string_view pathOrName) const;
+  const std::vector<GameObject*>& Roots() const { return roots_; }
+
+  template <class T>
+  T* FindObjectOfType() const {
+    for (auto* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && c->gameObject().ActiveInHierarchy()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->gameObject().ActiveInHierarchy()))
+        out.push_back(t);
+    return out;
+  }
+
+  // --- frame hooks, called by the runtime
+  void RunFrame();                 // Start for new components, then Update for all
+  void RunFixedStep(float dt);     // FixedUpdate for all
+  void NotifyApplicationPause(bool paused);
+  void EndFrame();                 // frees destroyed objects
+
+  // Raised once per destroyed object, before its components get OnDisable (tweens use it to
+  // drop tweens aimed at the object).
+  Event<GameObject*> OnObjectDestroyed;
+
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component* c);
+  void Activate(Component* c);      // Awake (once) + OnEnable
+  void Deactivate(Component* c);    // OnDisable when it had been enabled
+  void DestroyRecursive(GameObject& obj);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;   // sorted by (UpdateOrder, sequence)
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  long nextSequence_ = 0;
+  bool dirtyDead_ = false;
+  Scene* previous_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,210 @@
+// The particle rope solver on its own: no scene, no game. The scene components (rope_solver.h,
+// rope_actor.h, ...) drive one RopeWorld; tests and the benchmark drive it directly.
+//
+// Method: XPBD with many small steps (Macklin et al., "Small Steps in Physics Simulation"). A
+// fixed step of 1/60 s is cut into `substeps` substeps of one constraint iteration each. I chose
+// 10 x 1 over 1 x 10 because a substep shrinks the gravity/inertia error quadratically while an
+// extra iteration only shrinks the constraint residual linearly, and because contacts found at
+// the start of a short substep are still valid at its end: at the game's fastest motion (a rope
+// reeled in at 7.5 units/s) a particle moves 0.0125 per substep, a quarter of its radius, so
+// ropes cannot tunnel through one another between two contact passes.
+//
+// Ropes are chains of particles. Segment i joins particles i and i+1; every segment has the
+// rope's `spacing` as rest length except the last one (towards the head, the last active
+// particle), whose rest length absorbs the rest of the rope's rest length. Changing the rest
+// length (the cursor) grows or shrinks that last segment and inserts or removes particles just
+// before the head particle, so the head particle keeps its role and its pin.
+//
+// Contacts are capsule (segment-to-segment) contacts between ropes of different phase; a rope
+// never collides with its own phase. Particles also collide with a floor plane and boxes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace plat {
+
+// One touching pair, reported from the side of `particleA`. Indices are solver-wide particle
+// indices (see RopeWorld::RopeOfParticle). `distance` is the surface distance of the two
+// capsules at their closest points: negative = penetration.
+struct Contact {  // 28 bytes
+  int particleA = -1;
+  int particleB = -1;
+  float distance = 0.0f;
+  glm::vec3 normal{0.0f};  // from B towards A
+};
+
+struct SolverDef {
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  int substeps = 10;
+  float damping = 0.5f;           // 1/s, linear velocity damping
+  bool floorEnabled = true;
+  float floorHeight = 0.0f;       // the y = floorHeight plane, facing +y
+  float floorFriction = 0.6f;
+  float ropeFriction = 0.3f;      // rope against rope
+  float boxFriction = 0.4f;
+  float contactMargin = 0.02f;    // pairs closer than this are reported as contacts
+  float maxSpeed = 40.0f;         // units/s; a safety clamp, never reached in play
+};
+
+struct RopeDef {
+  int capacity = 0;               // particles reserved (>= 2)
+  float radius = 0.045f;
+  float spacing = 0.06f;          // rest length of every segment but the head one
+  float mass = 0.02f;             // per particle
+  float bendCompliance = 2e-3f;   // XPBD compliance of the i..i+2 bending constraint; < 0 = off
+  bool tethers = true;            // long-range attachments from every pinned particle
+  int phase = 0;                  // ropes of the same phase never collide
+};
+
+// An oriented box collider.
+struct RopeBox {  // 44 bytes
+  glm::vec3 center{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 halfExtents{0.5f};
+};
+
+class RopeWorld {
+ public:
+  explicit RopeWorld(const SolverDef& def = {});
+  ~RopeWorld();
+  RopeWorld(const RopeWorld&) = delete;
+  RopeWorld& operator=(const RopeWorld&) = delete;
+
+  SolverDef& Settings() { return def_; }
+  const SolverDef& Settings() const { return def_; }
+
+  // --- ropes. A rope id stays valid until DestroyRope. `positions` are the first active
+  // particles in world space (at least 2, at most def.capacity); `restLength` <= 0 takes the
+  // length of the polyline. Allocates; never call it inside a steady loop.
+  int CreateRope(const RopeDef& def, std::span<const glm::vec3> positions, float restLength = 0.0f);
+  void DestroyRope(int rope);
+  bool IsRope(int rope) const;
+  // A disabled rope is neither simulated nor collided with; its particles keep their state.
+  void SetRopeEnabled(int rope, bool enabled);
+  bool RopeEnabled(int rope) const;
+  void SetPhase(int rope, int phase);
+  int Phase(int rope) const;
+  void SetRadius(int rope, float radius);
+  float Radius(int rope) const;
+
+  int FirstParticle(int rope) const;   // solver-wide index of the rope's particle 0
+  int ActiveCount(int rope) const;
+  int Capacity(int rope) const;
+  float Spacing(int rope) const;
+  // Rope id owning a solver-wide particle index, or -1.
+  int RopeOfParticle(int particle) const;
+  int ParticleSlots() const { return static_cast<int>(particles_.size()); }
+
+  // --- rest length (the cursor). Clamped to [MinRestLength, MaxRestLength] = [0.25 * spacing,
+  // (capacity - 1) * spacing]; particles are inserted or removed just before the head particle. New particles are placed on
+  // the current rope between their neighbours with the interpolated velocity, so nothing jumps.
+  float RestLength(int rope) const;
+  void SetRestLength(int rope, float length);
+  float MinRestLength(int rope) const;
+  float MaxRestLength(int rope) const;
+
+  // --- particle state, by solver-wide index.
+  glm::vec3 Position(int particle) const { return particles_[particle].x; }
+  glm::vec3 Velocity(int particle) const { return particles_[particle].v; }
+  void SetPosition(int particle, const glm::vec3& p);
+  void SetVelocity(int particle, const glm::vec3& v);
+  // Positions of a rope's active particles (a view into the solver; valid until the next call
+  // that changes ropes). Copied into `out` without allocating when `out` has the capacity.
+  void CopyPositions(int rope, std::vector<glm::vec3>& out) const;
+
+  // --- pins (attachments). A static pin moves the particle along the straight path from `from`
+  // (where the target was at the previous step) to `to` (where it is now) over the substeps and
+  // gives it infinite mass. A dynamic pin pulls a normal particle towards that path with the
+  // given XPBD compliance. Pins follow their particle when the cursor moves the head particle.
+  void SetPin(int particle, const glm::vec3& from, const glm::vec3& to, bool dynamic = false,
+              float compliance = 0.0f);
+  void ClearPin(int particle);
+  bool IsPinned(int particle) const;
+
+  // --- colliders (replaced as a whole; a steady call with the same count does not allocate).
+  void SetBoxes(std::span<const RopeBox> boxes);
+
+  // --- stepping. `gatherContacts` fills Contacts() after the step.
+  void Step(float dt, bool gatherContacts);
+  // Every pair of particles of different ropes whose capsules are closer than the contact
+  // margin after the last Step that gathered contacts, listed once from each side, ordered by
+  // particleA. Empty after a Step without gathering.
+  const std::vector<Contact>& Contacts() const { return contacts_; }
+
+  // Closest surface distance between two ropes right now (segment capsules); large when none.
+  float RopeDistance(int ropeA, int ropeB) const;
+
+ private:
+  struct Particle {  // 32 bytes: the hot state touched by every constraint
+    glm::vec3 x;
+    float invMass;
+    glm::vec3 v;
+    float radius;
+  };
+  struct Rope {  // cold organisational data, one per rope
+    int first = 0;
+    int capacity = 0;
+    int active = 0;
+    float spacing = 0.06f;
+    float headRest = 0.06f;   // rest length of the last segment
+    float invMass = 50.0f;
+    float radius = 0.045f;
+    float bendCompliance = 2e-3f;
+    bool tethers = true;
+    int phase = 0;
+    bool alive = false;
+    bool enabled = true;
+  };
+  struct Pin {  // 36 bytes
+    int particle;
+    glm::vec3 from;
+    glm::vec3 to;
+    bool dynamic;
+    float compliance;
+  };
+  struct Segment {  // 32 bytes: broad-phase entry
+    glm::vec3 lo;
+    int particle;    // first endpoint; the second is particle + 1
+    glm::vec3 hi;
+    int rope;
+  };
+  struct Pair {  // 8 bytes: candidate segment pair (indices into segments_)
+    int a;
+    int b;
+  };
+
+  int Allocate(int count);
+  void ApplyPins(float alpha, float h);
+  void SolveStretch(const Rope& r);
+  void SolveBending(const Rope& r, float h);
+  void SolveTethers(const Rope& r);
+  void SolveRopeContacts();
+  void SolveColliders();
+  void BuildCandidates(float dt);
+  void GatherContacts();
+  float SegmentRest(const Rope& r, int localSegment) const {
+    return localSegment == r.active - 2 ? r.headRest : r.spacing;
+  }
+  void InsertBeforeHead(Rope& r);
+  void RemoveBeforeHead(Rope& r);
+
+  SolverDef def_;
+  std::vector<Particle> particles_;
+  std::vector<glm::vec3> prev_;        // positions at the start of the substep
+  std::vector<int> owner_;             // rope id per particle slot, -1 = free
+  std::vector<Rope> ropes_;
+  std::vector<Pin> pins_;
+  std::vector<RopeBox> boxes_;
+  std::vector<Segment> segments_;
+  std::vector<int> order_;             // segments_ sorted by lo.x (sweep and prune)
+  std::vector<Pair> pairs_;
+  std::vector<Contact> contacts_;
+  std::vector<int> tetherAnchors_;     // scratch: pinned particles of one rope
+};
+
+}  // namespace plat

@@ -1,0 +1,281 @@
+#include "platform/prefs/prefs.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/engine/datetime.h"
+#include "platform/engine/log.h"
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+PrefStore* g_current = nullptr;
+
+// "SNRX": marks the file as ours, so a database some other program left at our path is told
+// apart from an empty one.
+constexpr int kApplicationId = 0x534E5258;
+constexpr int kSchemaVersion = 1;
+
+// Runs one statement that returns no rows we need; the error text, or nullopt on success.
+std::optional<std::string> Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return std::nullopt;
+  std::string msg = err ? err : sqlite3_errmsg(db);
+  sqlite3_free(err);
+  return msg;
+}
+
+// The first column of every row of a query, as texts; nullopt (and the error) when it fails.
+std::optional<std::vector<std::string>> Column(sqlite3* db, const char* sql, std::string* error) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    *error = sqlite3_errmsg(db);
+    return std::nullopt;
+  }
+  std::vector<std::string> out;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    out.emplace_back(t ? t : "");
+  }
+  if (rc != SQLITE_DONE) *error = sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return out;
+}
+
+// Why the open file cannot serve as our store (nullopt when it can). Also switches on WAL, which
+// is the first statement that reads the file and so the one that notices a foreign header.
+std::optional<std::string> ProblemWith(sqlite3* db, bool* fresh) {
+  std::string err;
+  auto mode = Column(db, "PRAGMA journal_mode=WAL", &err);
+  if (!mode) return err;
+  if (mode->empty() || (*mode)[0] != "wal") return "cannot switch it to WAL mode";
+  auto check = Column(db, "PRAGMA quick_check", &err);
+  if (!check) return err;
+  if (check->empty() || (*check)[0] != "ok") return "integrity check failed: " + (check->empty() ? "" : (*check)[0]);
+  auto appId = Column(db, "PRAGMA application_id", &err);
+  auto tables = Column(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", &err);
+  if (!appId || !tables) return err;
+  int id = appId->empty() ? 0 : std::atoi((*appId)[0].c_str());
+  *fresh = id == 0 && tables->empty();
+  if (*fresh) return std::nullopt;
+  if (id != kApplicationId) return "it belongs to another program";
+  auto columns = Column(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &err);
+  if (!columns) return err;
+  if (*columns != std::vector<std::string>{"key", "value"}) return "unexpected table layout";
+  return std::nullopt;
+}
+
+std::string Stamp() {
+  auto t = LocalNow();
+  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// Renames the file and its WAL companions out of the way; the new name, or nullopt.
+std::optional<std::string> MoveAside(const std::string& path) {
+  std::error_code ec;
+  std::string base = path + ".damaged-" + Stamp();
+  std::string target = base;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(path, target, ec);
+  if (ec) return std::nullopt;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ec2;
+    if (fs::exists(path + suffix, ec2)) fs::rename(path + suffix, target + suffix, ec2);
+  }
+  return target;
+}
+
+}  // namespace
+
+PrefStore::PrefStore(const std::string& dir) : path_((fs::path(dir) / "prefs.db").string()), previous_(g_current) {
+  g_current = this;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    Log(fmt::format("Preferences: cannot create the folder {} ({}); progress will not be saved this run", dir,
+                    ec.message()));
+    return;
+  }
+  if (!OpenFile()) Log(fmt::format("Preferences: cannot use {}; progress will not be saved this run", path_));
+}
+
+PrefStore::~PrefStore() {
+  Close();
+  if (g_current == this) g_current = previous_;
+}
+
+PrefStore& PrefStore::Current() {
+  if (!g_current) throw std::logic_error("no preference store is open");
+  return *g_current;
+}
+bool PrefStore::HasCurrent() { return g_current != nullptr; }
+
+std::string PrefStore::DefaultDir() {
+  // The base directory spec ignores a relative XDG_DATA_HOME.
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return (fs::path(x) / "snarlix").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / ".local/share/snarlix").string();
+}
+
+void PrefStore::Close() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  upsert_ = delete_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool PrefStore::OpenFile() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      Log(fmt::format("Preferences: cannot open {}: {}", path_, db_ ? sqlite3_errmsg(db_) : "out of memory"));
+      Close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    bool fresh = false;
+    auto problem = ProblemWith(db_, &fresh);
+    if (!problem) {
+      if (fresh) {
+        auto err = Exec(db_,
+                        "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                        "PRAGMA application_id = 1397641816; PRAGMA user_version = 1; COMMIT;");
+        static_assert(kApplicationId == 1397641816 && kSchemaVersion == 1, "keep the SQL above in step");
+        if (err) {
+          Log(fmt::format("Preferences: cannot create the table in {}: {}", path_, *err));
+          Close();
+          return false;
+        }
+      }
+      break;
+    }
+    Close();
+    if (attempt == 1) return false;  // a file we just made is unusable: give up on the disk
+    auto moved = MoveAside(path_);
+    if (!moved) {
+      Log(fmt::format("Preferences: {} is unusable ({}) and cannot be moved aside", path_, *problem));
+      return false;
+    }
+    Log(fmt::format("Preferences: {} is damaged or not ours ({}); moved it to {} and starting fresh", path_, *problem,
+                    *moved));
+  }
+
+  if (auto err = Exec(db_, "PRAGMA synchronous=FULL")) {
+    Log(fmt::format("Preferences: {}: {}", path_, *err));
+    Close();
+    return false;
+  }
+  const char* upsertSql = "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  if (sqlite3_prepare_v2(db_, upsertSql, -1, &upsert_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) != SQLITE_OK) {
+    Log(fmt::format("Preferences: {}: {}", path_, sqlite3_errmsg(db_)));
+    Close();
+    return false;
+  }
+
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    Log(fmt::format("Preferences: {}: {}", path_, sqlite3_errmsg(db_)));
+    Close();
+    return false;
+  }
+  int skipped = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto* keyBytes = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    std::string key = keyBytes ? std::string(keyBytes, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))) : "";
+    switch (sqlite3_column_type(st, 1)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(st, 1);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+          ++skipped;
+          break;
+        }
+        values_[key] = static_cast<int>(v);
+        break;
+      }
+      case SQLITE_TEXT:
+        values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                   static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+        break;
+      default:
+        ++skipped;
+    }
+  }
+  sqlite3_finalize(st);
+  if (skipped) Log(fmt::format("Preferences: ignored {} entries of {} that are neither an integer nor a text", skipped, path_));
+  return true;
+}
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  auto* v = std::get_if<int>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(defaultValue);
+  auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(defaultValue);
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool PrefStore::SetInt(std::string_view key, int value) {
+  Value v = value;
+  bool ok = Write(key, &v);
+  values_.insert_or_assign(std::string(key), std::move(v));
+  return ok;
+}
+
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+  Value v = std::string(value);
+  bool ok = Write(key, &v);
+  values_.insert_or_assign(std::string(key), std::move(v));
+  return ok;
+}
+
+bool PrefStore::DeleteKey(std::string_view key) {
+  bool ok = Write(key, nullptr);
+  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  return ok;
+}
+
+// One autocommit statement is one transaction; with WAL and synchronous=FULL the commit has been
+// fsynced when sqlite3_step returns, which is what lets the setters promise durability.
+bool PrefStore::Write(std::string_view key, const Value* value) {
+  if (!db_) return false;
+  sqlite3_stmt* st = value ? upsert_ : delete_;
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (value) {
+    if (auto* i = std::get_if<int>(value)) {
+      sqlite3_bind_int(st, 2, *i);
+    } else {
+      auto& s = std::get<std::string>(*value);
+      sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc == SQLITE_DONE) return true;
+  Log(fmt::format("Preferences: could not save \"{}\" to {}: {}", key, path_, sqlite3_errstr(rc)));
+  return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+// The player's lasting progress: gold, keys and the two progress bars, the level counters, owned
+// and selected skins, challenge results, the vibration switch, the first-start marker and the
+// once-a-day markers. Nothing is cached: every getter reads the current preference store and
+// every setter writes it, so all readers agree and nothing needs saving at exit.
+//
+// Properties are a getter with the property's name and a setter named Set + the name with a
+// capital first letter:  info.Golds(), info.SetGolds(10);  info.currLevel(), info.SetCurrLevel(3).
+//
+// Also owns the level data loader and the two row lookups the game uses.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/vec4.hpp>
+
+#include "game/level_rows.h"
+#include "game/singleton.h"
+#include "platform/engine/event.h"
+#include "platform/sheets/sheets.h"
+
+class MyGameInfo : public Singleton<MyGameInfo> {
+ public:
+  using ChangeGolds = plat::Event<>;
+
+  // Raised after every write of Golds, also when the value did not change.
+  ChangeGolds UpdataGolds;
+
+  // Colour of rope id i (red, green, blue, alpha in 0..1).
+  std::array<glm::vec4, 7> ropeColors = {
+      glm::vec4(250 / 255.0f, 129 / 255.0f, 18 / 255.0f, 1.0f),  // FA8112
+      glm::vec4(254 / 255.0f, 195 / 255.0f, 51 / 255.0f, 1.0f),  // FEC333
+      glm::vec4(52 / 255.0f, 255 / 255.0f, 255 / 255.0f, 1.0f),  // 34FFFF
+      glm::vec4(250 / 255.0f, 21 / 255.0f, 0.0f, 1.0f),          // FA1500
+      glm::vec4(0.0f, 128 / 255.0f, 159 / 255.0f, 1.0f),         // 00809F
+      glm::vec4(58 / 255.0f, 174 / 255.0f, 188 / 255.0f, 1.0f),  // 3AAEBC
+      glm::vec4(24 / 255.0f, 64 / 255.0f, 221 / 255.0f, 1.0f),   // 1840DD
+  };
+
+  // The level data loader; its sheets are loaded by OnInit.
+  plat::SheetLoader sheetLoader;
+
+  // The highest normal level in the table.
+  int maxLevel = 80;
+
+  // True while a rewarded video plays; true from process start until start-up clears it.
+  static bool isVedioing;
+
+  MyGameInfo();
+
+  // Loads the level sheets, then marks bar 0, rope skin 0 and pin 0 as owned (every start).
+  // Throws plat::DataError when a sheet is missing or bad.
+  void OnInit();
+
+  // ---- properties
+  int Golds() const;
+  void SetGolds(int value);  // then raises UpdataGolds
+  int keys() const;
+  void SetKeys(int value);
+  int KeyProgress() const;  // chest progress, 0..100
+  void SetKeyProgress(int value);
+  int BoxProgress() const;  // gift progress, 0..100
+  void SetBoxProgress(int value);
+  int currLevel() const;
+  void SetCurrLevel(int value);
+  int playerLevel() const;
+  void SetPlayerLevel(int value);  // a multiple of 10 opens challenge value/10 (state 2)
+  int currSkin() const;
+  void SetCurrSkin(int value);  // then MyGameManager re-applies the rope skin
+  int currPin() const;
+  void SetCurrPin(int value);  // then MyGameManager re-applies the pin skin
+  int currGang() const;
+  void SetCurrGang(int value);  // then MyGameManager re-applies the bar skin
+  int IsVibrator() const;       // 1 vibrate, 0 off
+  void SetIsVibrator(int value);
+  int IsFristLogin() const;  // 0 until the first start-up sent its event, then 1
+  void SetIsFristLogin(int value);
+
+  // ---- owned items; ids are decimal texts ("0".."4" rope skins, "0".."5" pins, "0".."6" bars).
+  // Owned means exactly 1 is stored.
+  void UnlockSkin(std::string_view id);
+  void UnlockPin(std::string_view id);
+  void UnlockGang(std::string_view id);
+  bool HaveSkin(std::string_view id) const;
+  bool HavePin(std::string_view id) const;
+  bool HaveGang(std::string_view id) const;
+
+  // ---- challenges: state 0 locked, 2 open, 1 won, -1 failed; score text defaults to "0".
+  int GetChallengeLevelState(int level) const;
+  void SetChallengeLevelState(int level, int state);
+  std::string ChallengeScore(int level) const;
+  void SetChallengeScore(int level, std::string_view score);
+
+  // ---- level rows, or none for a level without a row.
+  std::shared_ptr<const LevelsConfig> GetLevelConfig(int level) const;
+  std::shared_ptr<const ChallengeLevelsConfig> GetChallengeLevelsConfig(int level) const;
+
+  // True when button clickId was already counted today (local calendar day); otherwise records
+  // now and returns false. A marker that cannot be read counts as not today.
+  bool IsClick(int clickId);
+
+ private:
+  // The level manager re-applies a skin after the selection changed (my_game_info_skins.cpp).
+  enum class SkinKind { Rope, Pin, Gang };
+  void NotifySkinChanged(SkinKind kind);
+};

@@ -1,0 +1,262 @@
+#include "platform/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace fs = std::filesystem;
+using plat::PrefStore;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "snarlix-prefs-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string str() const { return path.string(); }
+};
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs SQL on a file directly, as another program (or an older file) would have left it.
+void RunSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) out.push_back(e.path());
+  return out;
+}
+
+}  // namespace
+
+TEST(PrefStore, ValuesDefaultsAndKindsSurviveReopen) {
+  TempDir dir;
+  // Keys and values that would change a statement pasted together from text.
+  const std::string nastyKey = "k'); DROP TABLE prefs; --";
+  const std::string nastyValue = "v\"'; DELETE FROM prefs; \xe8\xbf\x9b\xe5\x85\xa5\xe5\x90\x8e\xe5\x8f\xb0";
+  {
+    PrefStore store(dir.str());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("golds", 7), 7);
+    EXPECT_EQ(store.GetString("challengeScore1", "0"), "0");
+    EXPECT_FALSE(store.HasKey("golds"));
+
+    EXPECT_TRUE(store.SetInt("golds", -2147483647 - 1));
+    EXPECT_TRUE(store.SetString(nastyKey, nastyValue));
+    EXPECT_TRUE(store.SetInt("gone", 3));
+    EXPECT_TRUE(store.DeleteKey("gone"));
+    EXPECT_TRUE(store.DeleteKey("never-there"));
+    // One namespace across kinds: a text replaces an integer and reads as no integer.
+    EXPECT_TRUE(store.SetInt("both", 5));
+    EXPECT_TRUE(store.SetString("both", "five"));
+    EXPECT_EQ(store.GetInt("both", -1), -1);
+  }
+  PrefStore again(dir.str());
+  EXPECT_EQ(again.GetInt("golds", 0), -2147483647 - 1);
+  EXPECT_EQ(again.GetString(nastyKey), nastyValue);
+  EXPECT_FALSE(again.HasKey("gone"));
+  EXPECT_EQ(again.GetString("both"), "five");
+  EXPECT_EQ(again.GetInt("both", 9), 9);
+  EXPECT_EQ(again.GetString("golds", "none"), "none");  // an integer is not a text
+}
+
+TEST(PrefStore, CurrentIsTheLatestOpenStore) {
+  TempDir a, b;
+  EXPECT_FALSE(PrefStore::HasCurrent());
+  EXPECT_THROW(PrefStore::Current(), std::logic_error);
+  {
+    PrefStore first(a.str());
+    EXPECT_EQ(&PrefStore::Current(), &first);
+    {
+      auto second = PrefStore::Open(b.str());
+      EXPECT_EQ(&PrefStore::Current(), second.get());
+    }
+    EXPECT_EQ(&PrefStore::Current(), &first);
+  }
+  EXPECT_FALSE(PrefStore::HasCurrent());
+}
+
+TEST(PrefStore, DefaultDirFollowsXdgDataHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  std::string saved = oldXdg ? oldXdg : "";
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(PrefStore::DefaultDir(), "/data/home/snarlix");
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_EQ(PrefStore::DefaultDir(), std::string(std::getenv("HOME")) + "/.local/share/snarlix");
+  if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+
+// A writer killed at any moment has every write it saw return on disk. The child reports each
+// returned write through a pipe; the parent kills it at a random point and reopens the file.
+TEST(PrefStore, KilledWriterLosesNoReturnedWrite) {
+  TempDir dir;
+  std::mt19937 rng(20261222);
+  for (int round = 0; round < 6; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int base = round * 1000000;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      PrefStore store(dir.str());
+      for (int i = base; i < base + 100000; ++i) {
+        bool ok = (i % 2) ? store.SetString("s" + std::to_string(i), "text " + std::to_string(i))
+                          : store.SetInt("w" + std::to_string(i), i);
+        if (!ok || write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    std::vector<int> confirmed;
+    auto readOne = [&] {
+      int v;
+      if (read(fds[0], &v, sizeof v) != sizeof v) return false;
+      confirmed.push_back(v);
+      return true;
+    };
+    const std::size_t before = std::uniform_int_distribution<std::size_t>(1, 30)(rng);
+    while (confirmed.size() < before && readOne()) {
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(rng));
+    kill(pid, SIGKILL);
+    while (readOne()) {
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    ASSERT_GE(confirmed.size(), before);
+
+    PrefStore store(dir.str());
+    ASSERT_TRUE(store.IsPersistent());
+    for (int i : confirmed) {
+      if (i % 2) ASSERT_EQ(store.GetString("s" + std::to_string(i)), "text " + std::to_string(i)) << "round " << round;
+      else ASSERT_EQ(store.GetInt("w" + std::to_string(i), -1), i) << "round " << round;
+    }
+  }
+}
+
+// Whatever sits at the path, the store opens, moves the bad file aside with one log line and
+// starts fresh; a later start finds the new values.
+TEST(PrefStore, DamagedOrForeignFileIsMovedAsideAndStartsFresh) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+  };
+  auto validStore = [](const fs::path& file) {
+    PrefStore s(file.parent_path().string());
+    for (int i = 0; i < 200; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'x'));
+  };
+  const Case cases[] = {
+      {"text file", [](const fs::path& f) { WriteBytes(f, "golds=100\ncurrLevel=3\n"); }},
+      {"random bytes",
+       [](const fs::path& f) {
+         std::string junk(8192, '\0');
+         std::mt19937 r(7);
+         for (auto& c : junk) c = static_cast<char>(r());
+         WriteBytes(f, junk);
+       }},
+      {"bad header",
+       [&](const fs::path& f) {
+         validStore(f);
+         auto bytes = ReadBytes(f);
+         bytes.replace(0, 6, "SQLITE");
+         WriteBytes(f, bytes);
+       }},
+      {"bad page size",
+       [&](const fs::path& f) {
+         validStore(f);
+         auto bytes = ReadBytes(f);
+         bytes[16] = 0x03;  // page size 0x0301 is not a power of two
+         bytes[17] = 0x01;
+         WriteBytes(f, bytes);
+       }},
+      {"corrupt pages",
+       [&](const fs::path& f) {
+         validStore(f);
+         auto bytes = ReadBytes(f);
+         ASSERT_GT(bytes.size(), 8192u);
+         for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);
+         WriteBytes(f, bytes);
+       }},
+      {"another program's database", [](const fs::path& f) { RunSql(f, "CREATE TABLE notes(id INTEGER, body TEXT);"); }},
+      {"our id, other layout",
+       [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs(k TEXT, v TEXT); PRAGMA application_id = 1397641816;"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    c.spoil(file);
+    ASSERT_TRUE(fs::exists(file));
+    {
+      plat::ScopedLogCapture log;
+      PrefStore store(dir.str());
+      EXPECT_TRUE(store.IsPersistent());
+      EXPECT_FALSE(store.HasKey("key1"));
+      EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), 1) << log.Text();
+      EXPECT_TRUE(log.Contains("moved it to")) << log.Text();
+      EXPECT_TRUE(store.SetInt("golds", 12));
+    }
+    EXPECT_EQ(MovedAside(dir.path).size(), 1u);
+    plat::ScopedLogCapture log;
+    PrefStore reopened(dir.str());
+    EXPECT_EQ(reopened.GetInt("golds"), 12);
+    EXPECT_EQ(log.Text(), "");
+  }
+}
+
+TEST(PrefStore, EmptyFileIsAFreshStoreNotDamage) {
+  TempDir dir;
+  WriteBytes(dir.path / "prefs.db", "");
+  plat::ScopedLogCapture log;
+  PrefStore store(dir.str());
+  EXPECT_TRUE(store.SetInt("keys", 1));
+  EXPECT_TRUE(MovedAside(dir.path).empty());
+  EXPECT_EQ(log.Text(), "");
+}
+
+TEST(PrefStore, UnusableFolderKeepsValuesInMemoryWithALogLine) {
+  TempDir dir;
+  WriteBytes(dir.path / "not-a-folder", "x");
+  plat::ScopedLogCapture log;
+  PrefStore store((dir.path / "not-a-folder" / "snarlix").string());
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_TRUE(log.Contains("will not be saved")) << log.Text();
+  EXPECT_FALSE(store.SetInt("golds", 40));
+  EXPECT_EQ(store.GetInt("golds"), 40);
+}

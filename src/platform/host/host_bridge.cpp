@@ -1,0 +1,107 @@
+#include "platform/host/host_bridge.h"
+
+#include <cassert>
+#include <stdexcept>
+
+#include "platform/engine/log.h"
+#include "platform/host/host_receiver.h"
+#include "platform/host/pipe_backend.h"
+#include "platform/scene/scene.h"
+
+namespace plat {
+
+namespace {
+HostBridge* g_current = nullptr;
+}
+
+std::unique_ptr<HostBackend> MakeHostBackend(const std::string& host) {
+  if (host == "sim") return std::make_unique<SilentHostBackend>(PlatformId::Desktop);
+  if (host == "ios") return std::make_unique<SilentHostBackend>(PlatformId::IOS);
+  if (host.rfind("pipe:", 0) == 0) {
+    std::string command = host.substr(5);
+    if (command.empty()) throw std::invalid_argument("--host pipe: needs a command after the colon");
+    return std::make_unique<PipeHostBackend>(std::move(command));
+  }
+  throw std::invalid_argument("--host must be sim, ios or pipe:COMMAND (got \"" + host + "\")");
+}
+
+HostBridge::HostBridge(const HostBridgeDef& def) : HostBridge(MakeHostBackend(def.host), def.defaultReceiver) {}
+
+HostBridge::HostBridge(std::unique_ptr<HostBackend> backend, std::string defaultReceiver)
+    : backend_(std::move(backend)), defaultReceiver_(std::move(defaultReceiver)), previous_(g_current) {
+  assert(backend_);
+  g_current = this;
+}
+
+HostBridge::~HostBridge() {
+  if (g_current == this) g_current = previous_;
+}
+
+HostBridge& HostBridge::Current() {
+  assert(g_current && "no HostBridge exists");
+  return *g_current;
+}
+
+bool HostBridge::HasCurrent() { return g_current != nullptr; }
+
+void HostBridge::Call(const std::string& method, const HostArgs& args) {
+  OnCall.Invoke(method, args);
+  backend_->Send(EncodeHostCall(method, args));
+}
+
+void HostBridge::Receive(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF hosts
+  std::string error;
+  if (auto m = ParseHostMessage(line, &error)) {
+    pending_.push_back(std::move(*m));
+  } else {
+    Log("host: " + error);
+  }
+}
+
+void HostBridge::Post(HostMessage message) { pending_.push_back(std::move(message)); }
+
+int HostBridge::DeliverPending() {
+  lines_.clear();
+  backend_->Poll(lines_);
+  for (const std::string& l : lines_) Receive(l);
+  // Only what is queued now: a handler that makes a call (the chained pacing requests do) may
+  // get its answer queued at once, and that one belongs to the next frame.
+  std::size_t n = pending_.size();
+  int delivered = 0;
+  for (std::size_t i = 0; i < n && !pending_.empty(); ++i) {
+    HostMessage m = std::move(pending_.front());
+    pending_.pop_front();
+    Dispatch(m);
+    ++delivered;
+  }
+  return delivered;
+}
+
+bool HostBridge::WaitForAnswer(int ms) { return !pending_.empty() || backend_->WaitReadable(ms); }
+
+void HostBridge::Dispatch(const HostMessage& m) {
+  const std::string& name = m.object.empty() ? defaultReceiver_ : m.object;
+  std::string method = LogExcerpt(m.method, 60);
+  GameObject* obj = Scene::HasCurrent() ? Scene::Current().Find(name) : nullptr;
+  if (!obj) {
+    Log("host: no scene object \"" + LogExcerpt(name, 60) + "\" to receive " + method);
+    return;
+  }
+  auto* receiver = obj->GetComponent<HostReceiver>();
+  if (!receiver) {
+    Log("host: \"" + LogExcerpt(name, 60) + "\" has no receiver for " + method);
+    return;
+  }
+  switch (receiver->ReceiveHostMessage(m.method, m.arg)) {
+    case HostReceiver::Result::Handled: break;
+    case HostReceiver::Result::UnknownMethod:
+      Log("host: " + LogExcerpt(name, 60) + " has no method \"" + method + "\"");
+      break;
+    case HostReceiver::Result::MissingArgument:
+      Log("host: " + method + " needs a text \"arg\"; answer ignored");
+      break;
+  }
+}
+
+}  // namespace plat

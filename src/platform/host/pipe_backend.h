@@ -1,0 +1,53 @@
+// The pipe backend: a host process on the other end of two pipes, one JSON line per message.
+//
+// The process is `/bin/sh -c COMMAND`; the command comes from the user's own command line
+// (--host pipe:COMMAND), so running it through the shell is what they asked for. Its stderr is
+// ours. Both of our pipe ends are non-blocking: a host that answers slowly never stalls a frame,
+// and a host that stops reading gets its calls queued (up to kMaxBacklog bytes) and is then
+// given up on. SIGPIPE is ignored for the whole process once this backend exists, so a host
+// that exits turns into a failed write that we handle, not a killed game.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/host_bridge.h"
+
+namespace plat {
+
+class PipeHostBackend : public HostBackend {
+ public:
+  static constexpr std::size_t kMaxLine = 64 * 1024;       // longer answers are dropped
+  static constexpr std::size_t kMaxBacklog = 1024 * 1024;  // unread calls before we give up
+
+  explicit PipeHostBackend(std::string command);
+  ~PipeHostBackend() override;
+
+  PlatformId Platform() const override { return PlatformId::Android; }
+  void Send(const std::string& line) override;
+  void Poll(std::vector<std::string>& lines) override;
+  bool WaitReadable(int ms) override;
+
+  bool Dead() const { return dead_; }
+
+ private:
+  void Flush();
+  void ReadAvailable(std::vector<std::string>& lines);
+  void TakeLine(std::string_view line, std::vector<std::string>& lines);
+  // Stops sending for good. Answers already on their way are still read (a host that answered
+  // and then quit was right to answer) unless stopListening, or until its output ends.
+  void GoSilent(const std::string& why, bool stopListening = false);
+
+  std::string command_;
+  pid_t pid_ = -1;
+  int toHost_ = -1;    // the host's stdin
+  int fromHost_ = -1;  // the host's stdout
+  std::string out_;    // calls not yet written
+  std::string in_;     // an answer line not yet complete
+  bool skippingLongLine_ = false;
+  bool dead_ = false;
+};
+
+}  // namespace plat

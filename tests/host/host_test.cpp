@@ -1,0 +1,324 @@
+// The host bridge on its own: the wire format, delivery to receivers, and the pipe backend
+// against the test host and against hosts that misbehave.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/host/host_bridge.h"
+#include "platform/host/host_receiver.h"
+#include "platform/host/pipe_backend.h"
+#include "platform/host/system_language.h"
+#include "platform/scene/scene.h"
+
+using namespace plat;
+
+namespace {
+
+struct Probe : HostReceiver {
+  std::vector<std::pair<std::string, std::string>> got;  // method, arg ("-" for none)
+  Result ReceiveHostMessage(const std::string& method, const std::optional<std::string>& arg) override {
+    if (method == "Unknown") return Result::UnknownMethod;
+    if (method == "NeedsText" && !arg) return Result::MissingArgument;
+    got.emplace_back(method, arg.value_or("-"));
+    return Result::Handled;
+  }
+};
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Pumps the bridge the way frames would until `done` holds; false after five seconds (a hung
+// host fails the test instead of hanging it).
+template <class Pred>
+bool PumpUntil(HostBridge& bridge, Pred done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    bridge.DeliverPending();
+    if (done()) return true;
+    bridge.WaitForAnswer(20);
+  }
+  return false;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "host_test_" + std::to_string(::getpid()) + "_" + name;
+}
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  Scene scene;
+  Probe* probe = scene.CreateObject("Probe").AddComponent<Probe>();
+};
+
+}  // namespace
+
+TEST(HostWire, EncodesEveryArgumentKind) {
+  EXPECT_EQ(EncodeHostCall("showRwAd", {HostArg::Text("fh_video")}), R"({"call":"showRwAd","args":[{"s":"fh_video"}]})");
+  EXPECT_EQ(EncodeHostCall("showBanner", {}), R"({"call":"showBanner","args":[]})");
+  EXPECT_EQ(EncodeHostCall("m", {HostArg::Int(-1), HostArg::Bool(true), HostArg::LongArray({0, 9000000000LL})}),
+            R"({"call":"m","args":[{"i":-1},{"b":true},{"l":[0,9000000000]}]})");
+  // Bytes that are not UTF-8 must not make a call fail to encode.
+  EXPECT_NE(EncodeHostCall("umengOnEvent", {HostArg::Text("bad\xff")}).find("umengOnEvent"), std::string::npos);
+}
+
+TEST(HostWire, ParsesAnswersAndNamesWhatIsWrong) {
+  struct Case {
+    const char* line;
+    bool ok;
+    const char* object;
+    const char* method;
+    const char* arg;  // nullptr: none
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"object":"AndroidHelper","method":"AdCompleteCallback"})", true, "AndroidHelper", "AdCompleteCallback", nullptr, ""},
+      {R"({"method":"IntAdExtraParamsCallback","arg":"3,5"})", true, "", "IntAdExtraParamsCallback", "3,5", ""},
+      {R"({"method":"AdCloseCallback","extra":[1,2]})", true, "", "AdCloseCallback", nullptr, ""},
+      {"not json at all", false, "", "", nullptr, "not JSON"},
+      {R"([1,2,3])", false, "", "", nullptr, "not a JSON object"},
+      {R"({"object":"AndroidHelper"})", false, "", "", nullptr, "without a \"method\""},
+      {R"({"method":""})", false, "", "", nullptr, "without a \"method\""},
+      {R"({"method":7})", false, "", "", nullptr, "without a \"method\""},
+      {R"({"method":"IntAdExtraParamsCallback","arg":3})", false, "", "", nullptr, "\"arg\" of IntAdExtraParamsCallback must be a text"},
+      {R"({"method":"AdCompleteCallback","object":null})", false, "", "", nullptr, "\"object\""},
+      {"", false, "", "", nullptr, "not JSON"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto m = ParseHostMessage(c.line, &error);
+    ASSERT_EQ(m.has_value(), c.ok) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(m->object, c.object);
+      EXPECT_EQ(m->method, c.method);
+      EXPECT_EQ(m->arg.has_value(), c.arg != nullptr) << c.line;
+      if (c.arg) {
+        EXPECT_EQ(*m->arg, c.arg);
+      }
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.line << " -> " << error;
+    }
+  }
+}
+
+TEST(HostWire, LogExcerptIsPrintableAndShort) {
+  EXPECT_EQ(LogExcerpt("a\nb\x01"), "a?b?");
+  EXPECT_EQ(LogExcerpt(std::string(200, 'x'), 10), "xxxxxxxxxx...");
+}
+
+TEST(HostBackends, HostTextChoosesThePlatform) {
+  EXPECT_EQ(HostBridge(HostBridgeDef{"sim"}).Platform(), PlatformId::Desktop);
+  EXPECT_EQ(HostBridge(HostBridgeDef{"ios"}).Platform(), PlatformId::IOS);
+  EXPECT_EQ(HostBridge(HostBridgeDef{"pipe:cat >/dev/null"}).Platform(), PlatformId::Android);
+  for (const char* bad : {"", "android", "pipe:", "Sim"})
+    EXPECT_THROW(HostBridge(HostBridgeDef{bad}), std::invalid_argument) << bad;
+}
+
+TEST(HostBackends, CurrentIsTheLatestBridge) {
+  HostBridge outer;
+  {
+    HostBridge inner(HostBridgeDef{"ios"});
+    EXPECT_EQ(&HostBridge::Current(), &inner);
+  }
+  EXPECT_EQ(&HostBridge::Current(), &outer);
+}
+
+TEST_F(BridgeTest, DeliversQueuedAnswersToTheNamedReceiverBetweenFrames) {
+  HostBridge bridge(std::make_unique<SilentHostBackend>(PlatformId::Android), "Probe");
+  bridge.Receive(R"({"method":"AdCompleteCallback"})");
+  bridge.Receive(R"({"object":"Probe","method":"IntAdExtraParamsCallback","arg":"x"})" "\r");
+  EXPECT_TRUE(probe->got.empty()) << "answers wait for DeliverPending";
+  EXPECT_EQ(bridge.DeliverPending(), 2);
+  EXPECT_EQ(probe->got, (std::vector<std::pair<std::string, std::string>>{{"AdCompleteCallback", "-"},
+                                                                         {"IntAdExtraParamsCallback", "x"}}));
+}
+
+TEST_F(BridgeTest, AnswersQueuedByAHandlerWaitForTheNextFrame) {
+  HostBridge bridge(std::make_unique<SilentHostBackend>(PlatformId::Android), "Probe");
+  struct Chain : HostReceiver {
+    HostBridge* bridge;
+    int runs = 0;
+    Result ReceiveHostMessage(const std::string&, const std::optional<std::string>&) override {
+      if (++runs == 1) bridge->Post({"Chain", "Again", std::nullopt});
+      return Result::Handled;
+    }
+  };
+  auto* chain = scene.CreateObject("Chain").AddComponent<Chain>();
+  chain->bridge = &bridge;
+  bridge.Post({"Chain", "First", std::nullopt});
+  EXPECT_EQ(bridge.DeliverPending(), 1);
+  EXPECT_EQ(chain->runs, 1);
+  EXPECT_EQ(bridge.DeliverPending(), 1);
+  EXPECT_EQ(chain->runs, 2);
+}
+
+TEST_F(BridgeTest, BadAnswersCostOneLogLineEachAndReachNobody) {
+  HostBridge bridge(std::make_unique<SilentHostBackend>(PlatformId::Android), "Probe");
+  scene.CreateObject("Plain");
+  ScopedLogCapture log;
+  const char* lines[] = {
+      "{{{", R"("just a text")", R"({"method":"Unknown"})", R"({"object":"Nobody","method":"AdCompleteCallback"})",
+      R"({"object":"Plain","method":"AdCompleteCallback"})", R"({"method":"NeedsText"})",
+      R"({"method":"NeedsText","arg":false})",
+  };
+  for (const char* l : lines) bridge.Receive(l);
+  bridge.DeliverPending();
+  EXPECT_TRUE(probe->got.empty());
+  EXPECT_EQ(Occurrences(log.Text(), "\n"), static_cast<int>(std::size(lines))) << log.Text();
+  EXPECT_TRUE(log.Contains("host: no scene object \"Nobody\" to receive AdCompleteCallback"));
+  EXPECT_TRUE(log.Contains("host: \"Plain\" has no receiver for AdCompleteCallback"));
+  EXPECT_TRUE(log.Contains("host: Probe has no method \"Unknown\""));
+  EXPECT_TRUE(log.Contains("host: NeedsText needs a text \"arg\"; answer ignored"));
+}
+
+TEST_F(BridgeTest, OnCallSeesEveryCallOnEveryBackend) {
+  for (const char* host : {"sim", "ios"}) {
+    HostBridge bridge(HostBridgeDef{host});
+    std::vector<std::string> seen;
+    bridge.OnCall.AddKeyed(HandlerKey::Slot(this, 1), [&](const std::string& m, const HostArgs& a) {
+      seen.push_back(EncodeHostCall(m, a));
+    });
+    bridge.Call("StartShock", {HostArg::LongArray({0, 80}), HostArg::Int(-1)});
+    EXPECT_EQ(seen, std::vector<std::string>{R"({"call":"StartShock","args":[{"l":[0,80]},{"i":-1}]})"});
+    EXPECT_EQ(bridge.DeliverPending(), 0) << host << " never answers";
+  }
+}
+
+TEST_F(BridgeTest, PipeHostAnswersByItsRulesAndLogsTheCalls) {
+  std::string log = TempPath("calls.log");
+  std::remove(log.c_str());
+  HostBridge bridge(HostBridgeDef{std::string("pipe:'") + TESTHOST_PATH + "' --log '" + log +
+                                      "' 'showRwAd AdCompleteCallback object=Probe twice'"
+                                      " 'GetExtraParams IntAdExtraParamsCallback object=Probe arg=\"3, 5\" after-calls=2'"
+                                      " 'showIntAd never' 'sync Done object=Probe'"});
+  bridge.Call("showRwAd", {HostArg::Text("fh_video")});
+  bridge.Call("GetExtraParams", {HostArg::Text("level_win")});
+  bridge.Call("GetExtraParams", {});
+  bridge.Call("showIntAd", {HostArg::Text("level_win")});
+  bridge.Call("sync");
+  ASSERT_TRUE(PumpUntil(bridge, [&] { return !probe->got.empty() && probe->got.back().first == "Done"; }));
+  EXPECT_EQ(probe->got, (std::vector<std::pair<std::string, std::string>>{{"AdCompleteCallback", "-"},
+                                                                         {"AdCompleteCallback", "-"},
+                                                                         {"IntAdExtraParamsCallback", "3, 5"},
+                                                                         {"Done", "-"}}));
+  EXPECT_EQ(ReadAll(log),
+            "{\"call\":\"showRwAd\",\"args\":[{\"s\":\"fh_video\"}]}\n"
+            "{\"call\":\"GetExtraParams\",\"args\":[{\"s\":\"level_win\"}]}\n"
+            "{\"call\":\"GetExtraParams\",\"args\":[]}\n"
+            "{\"call\":\"showIntAd\",\"args\":[{\"s\":\"level_win\"}]}\n"
+            "{\"call\":\"sync\",\"args\":[]}\n");
+  std::remove(log.c_str());
+}
+
+TEST_F(BridgeTest, PipeHostLateAnswerArrivesInALaterFrame) {
+  HostBridge bridge(HostBridgeDef{std::string("pipe:'") + TESTHOST_PATH + "' 'showRwAd AdCloseCallback object=Probe after-ms=30'"});
+  bridge.Call("showRwAd", {HostArg::Text("gold_video")});
+  EXPECT_EQ(bridge.DeliverPending(), 0) << "the call does not wait for its answer";
+  ASSERT_TRUE(PumpUntil(bridge, [&] { return probe->got.size() == 1; }));
+  EXPECT_EQ(probe->got[0].first, "AdCloseCallback");
+}
+
+TEST_F(BridgeTest, GarbageFromAPipeHostIsLoggedLineByLine) {
+  ScopedLogCapture log;
+  // A host that writes junk, an over-long line, a good answer, then a last answer with no newline
+  // and exits.
+  std::string longLine(PipeHostBackend::kMaxLine + 10, 'x');
+  HostBridge bridge(HostBridgeDef{"pipe:printf 'junk\\n\\n[]\\n" + longLine +
+                                      "\\n{\"object\":\"Probe\",\"method\":\"A\"}\\n{\"object\":\"Probe\",\"method\":\"B\"}'"});
+  ASSERT_TRUE(PumpUntil(bridge, [&] { return probe->got.size() == 2; }));
+  EXPECT_EQ(probe->got[0].first, "A");
+  EXPECT_EQ(probe->got[1].first, "B");
+  EXPECT_TRUE(log.Contains("host: not JSON: junk\n"));
+  EXPECT_TRUE(log.Contains("host: not a JSON object: []\n"));
+  EXPECT_EQ(Occurrences(log.Text(), "was dropped"), 1);
+}
+
+TEST_F(BridgeTest, AHostThatExitsTurnsTheBridgeSilentOnce) {
+  ScopedLogCapture log;
+  HostBridge bridge(HostBridgeDef{R"(pipe:echo '{"object":"Probe","method":"Last"}'; exit 3)"});
+  ASSERT_TRUE(PumpUntil(bridge, [&] { return log.Contains("silent"); }));
+  EXPECT_EQ(probe->got.size(), 1u) << "what it said before leaving still counts";
+  // Writing into the closed pipe must neither kill the game (SIGPIPE) nor log again.
+  for (int i = 0; i < 100; ++i) bridge.Call("umengOnEvent", {HostArg::Text("level_win")});
+  bridge.DeliverPending();
+  EXPECT_EQ(Occurrences(log.Text(), "silent"), 1) << log.Text();
+}
+
+TEST_F(BridgeTest, AHostThatStopsReadingNeverStallsAFrame) {
+  ScopedLogCapture log;
+  HostBridge bridge(HostBridgeDef{"pipe:exec sleep 30"});
+  std::string big(PipeHostBackend::kMaxBacklog / 4, 'a');
+  for (int i = 0; i < 8; ++i) bridge.Call("umengOnEvent", {HostArg::Text(big)});  // returns at once
+  EXPECT_EQ(Occurrences(log.Text(), "stopped reading"), 1) << log.Text();
+  bridge.Call("vibrate");
+  EXPECT_EQ(Occurrences(log.Text(), "silent"), 1);
+}
+
+TEST_F(BridgeTest, AHostThatCannotStartIsSilent) {
+  ScopedLogCapture log;
+  HostBridge bridge(HostBridgeDef{"pipe:/nonexistent/host-program 2>/dev/null"});
+  ASSERT_TRUE(PumpUntil(bridge, [&] { return log.Contains("silent"); }));
+  bridge.Call("showRwAd", {HostArg::Text("fh_video")});
+  EXPECT_EQ(bridge.Platform(), PlatformId::Android) << "still Android: no simulated answers";
+}
+
+TEST(SystemLanguage, LocaleNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en_US.UTF-8", "English"},       {"en", "English"},
+      {"C", "English"},                 {"POSIX", "English"},
+      {"C.UTF-8", "English"},           {"", "English"},
+      {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_SG", "ChineseSimplified"},
+      {"zh-Hans", "ChineseSimplified"}, {"zh_TW.Big5", "ChineseTraditional"},
+      {"zh_HK", "ChineseTraditional"},  {"zh-Hant-CN", "ChineseTraditional"},
+      {"zh", "Chinese"},                {"zh.UTF-8", "Chinese"},
+      {"et_EE.UTF-8", "Estonian"},      {"es_ES.UTF-8", "Spanish"},
+      {"fr_CA", "French"},              {"de_DE@euro", "German"},
+      {"DE_at", "German"},              {"pt-BR", "Portuguese"},
+      {"ja_JP.eucJP", "Japanese"},      {"tlh", "Unknown"},
+      {"xx_YY", "Unknown"},
+  };
+  for (auto& [locale, name] : cases) EXPECT_EQ(LanguageFromLocale(locale), name) << locale;
+}
+
+TEST(SystemLanguage, EnvironmentOrder) {
+  struct Env {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* expect;
+  };
+  const Env cases[] = {
+      {"fr_FR.UTF-8", "de_DE", "et_EE", "French"},
+      {"", "de_DE", "et_EE", "German"},
+      {nullptr, nullptr, "zh_TW.UTF-8", "ChineseTraditional"},
+      {nullptr, nullptr, nullptr, "English"},
+  };
+  auto set = [](const char* var, const char* v) { v ? ::setenv(var, v, 1) : ::unsetenv(var); };
+  for (const Env& e : cases) {
+    set("LC_ALL", e.all);
+    set("LC_MESSAGES", e.messages);
+    set("LANG", e.lang);
+    EXPECT_EQ(SystemLanguageFromEnvironment(), e.expect);
+  }
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  ::unsetenv("LANG");
+}

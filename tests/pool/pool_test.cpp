@@ -185,8 +185,14 @@ TEST_F(BurstTest, ColourAndSizeFollowAgeAndTheBurstEnds) {
     EXPECT_NEAR(p.color.a, 0.5f, 1e-3f);
     EXPECT_TRUE(p.color == glm::vec4(1, 0, 0, p.color.a) || p.color == glm::vec4(0, 0, 1, p.color.a));
   }
+  b.fadeStart = 0.75f;  // opaque for three quarters of the life, then fading out
+  b.Restart();
+  Steps(b, 30);
+  EXPECT_EQ(b.Particles()[0].color.a, 1.0f);
+  Steps(b, 22);
+  EXPECT_NEAR(b.Particles()[0].color.a, 1 - (52 / 60.0f - 0.75f) / 0.25f, 1e-3f);
   EXPECT_TRUE(b.IsAlive());
-  Steps(b, 31);
+  Steps(b, 9);
   EXPECT_TRUE(b.Particles().empty());
   EXPECT_FALSE(b.IsAlive());
 }

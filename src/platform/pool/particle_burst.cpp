@@ -106,7 +106,8 @@ void ParticleBurst::Step(float dt) {
     p.angle += p.spin * dt;
     float t = p.age / p.lifetime;
     p.size = startSize + (endSize - startSize) * t;
-    p.color = p.tint * (startColor + (endColor - startColor) * t);
+    float fade = fadeStart < 1 ? std::max(0.0f, (t - fadeStart) / (1 - fadeStart)) : 0.0f;
+    p.color = p.tint * (startColor + (endColor - startColor) * fade);
     ++i;
   }
 }

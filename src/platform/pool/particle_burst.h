@@ -26,7 +26,7 @@ struct Particle {  // 76 bytes
   glm::vec3 position{0};  // local to the emitter
   glm::vec3 velocity{0};
   glm::vec4 tint{1};      // the palette colour drawn for this particle
-  glm::vec4 color{1};     // current: tint * mix(startColor, endColor, age / lifetime)
+  glm::vec4 color{1};     // current: tint * startColor fading to tint * endColor
   float age = 0;
   float lifetime = 1;
   float size = 0;         // current edge length
@@ -50,6 +50,7 @@ class ParticleBurst : public Component {
   float drag = 0;               // per second; velocity shrinks by 1 / (1 + drag * dt) each step
   float startSize = 0.1f, endSize = 0;
   glm::vec4 startColor{1}, endColor{1, 1, 1, 0};
+  float fadeStart = 0;          // fraction of the life spent at startColor before fading begins
   std::vector<glm::vec4> palette;  // one colour per particle, drawn at random; empty = white
   float spinSpeed = 0;          // degrees per second, each particle turning up to this fast
   bool additive = true;

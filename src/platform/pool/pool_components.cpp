@@ -59,6 +59,7 @@ Component* MakeParticleBurst(GameObject& obj, LoadContext& ctx) {
   b->endSize = NonNegative(ctx, "endSize", b->endSize);
   b->startColor = ctx.Color("startColor", b->startColor);
   b->endColor = ctx.Color("endColor", b->endColor);
+  b->fadeStart = Fraction(ctx, "fadeStart", b->fadeStart);
   b->palette = ReadPalette(ctx);
   b->spinSpeed = ctx.Float("spinSpeed", b->spinSpeed);
   b->additive = ctx.Bool("additive", b->additive);

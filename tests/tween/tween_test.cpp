@@ -144,6 +144,20 @@ TEST_F(TweenTest, CompletionMayKillOrCompleteOtherTweensAndItself) {
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, UpdateActionMayCompleteItsOwnTween) {
+  float value = 0;
+  int updates = 0, done = 0;
+  TweenPtr t = tweens.Value(0, 4, 1.0f, [&](float v) { value = v; });
+  t->OnUpdate([&] {
+    ++updates;
+    t->Complete();
+  })->OnComplete([&] { ++done; });
+  Frames(3);
+  EXPECT_EQ(value, 4.0f);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(updates, 2);  // the frame's own update, then the one for the jump to the end
+}
+
 TEST_F(TweenTest, TweenStartedInACompletionAdvancesFromTheNextFrame) {
   TweenPtr next;
   tweens.Value(0, 1, 0.1f, [](float) {})->OnComplete([&] { next = tweens.Value(0, 1, 1.0f, [](float) {}); });

@@ -153,15 +153,17 @@ void Tween::Advance(float dt) {
 }
 
 void Tween::Kill(bool complete) {
-  if (finished_) return;
+  if (finished_ || (complete && completing_)) return;
   if (complete) {
+    // Guarded: an update action that completes this tween again must not recurse.
+    completing_ = true;
     delay_ = 0;
     if (!loopStarted_) StartLoop();
     if (loops_ != -1) loopIndex_ = loops_ - 1;
     elapsed_ = duration_;
     // The end of the last loop: for yoyo with an even count that is back at the start.
-    Apply(Evaluate(ease_, LoopProgress()));
-    if (onUpdate_ && !finished_) onUpdate_();
+    ApplyProgress(LoopProgress());
+    completing_ = false;
   }
   Finish(complete);
 }
@@ -177,7 +179,7 @@ void Tween::Finish(bool runCompletion) {
     onComplete_ = nullptr;
     fn();
   }
-  onUpdate_ = nullptr;  // releases captured state early
+  // onUpdate_ stays: this may run inside it. The manager drops it when it lets the tween go.
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,7 +383,13 @@ void TweenManager::Update(float dt, float unscaledDt) {
     if (!t.finished_) t.Advance(t.unscaled_ ? unscaledDt : dt);
   }
   updating_ = false;
-  std::erase_if(tweens_, [](const TweenPtr& t) { return t->finished_; });
+  std::erase_if(tweens_, [](const TweenPtr& t) {
+    if (!t->finished_) return false;
+    // A closure holding its own handle would otherwise never be freed.
+    t->onUpdate_ = nullptr;
+    t->onComplete_ = nullptr;
+    return true;
+  });
   for (auto& t : added_)
     if (!t->finished_) tweens_.push_back(std::move(t));
   added_.clear();

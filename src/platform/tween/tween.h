@@ -81,6 +81,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool unscaled_ = false;
   bool finished_ = false;
   bool completed_ = false;
+  bool completing_ = false;
   const void* target_ = nullptr;
   const GameObject* object_ = nullptr;
   std::function<void()> onUpdate_, onComplete_;

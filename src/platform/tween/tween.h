@@ -101,6 +101,8 @@ class TweenManager {
 
   // A float from `from` to `to`; `setter` receives each value.
   TweenPtr Value(float from, float to, float duration, std::function<void(float)> setter);
+  // Object tweens read their start value when they start (after any delay), have the object
+  // (body tweens: the body) as target, and die without completing when the object is destroyed.
   // World position of an object (local=false) or its local position.
   TweenPtr Position(GameObject& obj, glm::vec3 to, float duration, bool local = false);
   // Position of a rigid body (moved through MovePosition).

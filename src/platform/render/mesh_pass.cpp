@@ -1,0 +1,341 @@
+#include "platform/render/mesh_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/shaders.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/renderer.h"
+#include "platform/scene/scene.h"
+
+namespace plat::render {
+
+namespace {
+// Light rig, world space (x right, y up, z away from the viewer). The key light sits above the
+// viewer's left shoulder, so shadows fall back and to the right where the floor shows them.
+const glm::vec3 kKeyDir = glm::normalize(glm::vec3(-0.40f, 1.0f, -0.30f));
+const glm::vec3 kKeyColor(0.74f, 0.67f, 0.56f);
+const glm::vec3 kFillDir = glm::normalize(glm::vec3(0.6f, 0.35f, -0.7f));
+const glm::vec3 kFillColor(0.22f, 0.27f, 0.36f);
+const glm::vec3 kRimColor(0.55f, 0.70f, 1.0f);
+const glm::vec3 kSkyAmbient(0.36f, 0.40f, 0.48f);
+const glm::vec3 kGroundAmbient(0.30f, 0.27f, 0.25f);
+
+bool IsExcluded(const GameObject& obj, const std::vector<const GameObject*>& excluded) {
+  for (const GameObject* e : excluded)
+    if (e == &obj) return true;
+  return false;
+}
+
+glm::vec4 MaterialColorOr(const Material& m, const char* prop, const glm::vec4& fallback) {
+  auto it = m.colors.find(prop);
+  return it == m.colors.end() ? fallback : it->second;
+}
+}  // namespace
+
+Look LookFromName(const std::string& look) {
+  static const std::pair<const char*, Look> kNames[] = {
+      {"standard", Look::Standard},         {"floor", Look::Floor},
+      {"unlit", Look::Unlit},               {"particle", Look::Unlit},
+      {"rope_plain", Look::RopePlain},      {"rope_striped", Look::RopeStriped},
+      {"rope_braided", Look::RopeBraided},  {"rope_glossy", Look::RopeGlossy},
+      {"rope_dotted", Look::RopeDotted},
+  };
+  for (const auto& [name, l] : kNames)
+    if (look == name) return l;
+  return Look::Standard;
+}
+
+MeshPass::MeshPass(int shadowMapSize)
+    : lit_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
+      depth_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
+      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
+      particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
+      emptyVao_(NewVertexArray()),
+      shadowSize_(shadowMapSize) {
+  if (shadowSize_ > 0) {
+    shadowTex_ = NewTexture();
+    glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowFbo_ = NewFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.Get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_.Get(), 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      shadowFbo_.Reset();
+      shadowTex_.Reset();
+      shadowSize_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  particleVao_ = NewVertexArray();
+  particleVbo_ = NewBuffer();
+  glBindVertexArray(particleVao_.Get());
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.Get());
+  const GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+void MeshPass::DrawSky(const glm::vec4& background) {
+  glm::vec3 top(background);
+  glm::vec3 bottom = glm::mix(top, glm::vec3(1.0f, 0.96f, 0.90f), 0.6f);
+  sky_.Use();
+  sky_.Set("uTop", top);
+  sky_.Set("uBottom", bottom);
+  sky_.Set("uGlow", glm::vec3(0.10f, 0.09f, 0.07f));
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_.Get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<Mesh>& mesh) {
+  if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) return nullptr;
+  GpuMesh& g = meshes_[mesh.get()];
+  if (g.source.expired() || g.source.lock() != mesh) {  // new, or an old address reused
+    g = GpuMesh{};
+    g.source = mesh;
+  }
+  if (g.revision == mesh->revision && g.vao) return &g;
+  if (!g.vao) {
+    g.vao = NewVertexArray();
+    g.vbo = NewBuffer();
+    g.ibo = NewBuffer();
+    glBindVertexArray(g.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Get());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  } else {
+    glBindVertexArray(g.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Get());
+  }
+  // Dynamic meshes (rope tubes) change every frame; a fresh store each time lets the driver
+  // orphan the old one instead of waiting for the GPU.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)), mesh->vertices.data(),
+               GL_DYNAMIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_DYNAMIC_DRAW);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.revision = mesh->revision;
+  g.boundsMin = g.boundsMax = mesh->vertices.front().position;
+  for (const Vertex& v : mesh->vertices) {
+    g.boundsMin = glm::min(g.boundsMin, v.position);
+    g.boundsMax = glm::max(g.boundsMax, v.position);
+  }
+  return &g;
+}
+
+void MeshPass::CollectGarbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired())
+      it = meshes_.erase(it);
+    else
+      ++it;
+  }
+}
+
+void MeshPass::Collect(const GameObject& obj, const std::vector<const GameObject*>& excluded, const ViewSetup& view) {
+  if (!obj.ActiveSelf() || obj.IsDestroyed() || IsExcluded(obj, excluded)) return;
+  if (const MeshRenderer* r = obj.GetComponent<MeshRenderer>(); r && r->Enabled()) {
+    if (GpuMesh* g = Upload(r->mesh)) {
+      Item it{r, g, obj.transform().LocalToWorldMatrix(), LookFromName(r->material.look), false, 0.0f};
+      it.transparent = r->material.Color().a < 0.999f;
+      glm::vec3 c = glm::vec3(it.model * glm::vec4((g->boundsMin + g->boundsMax) * 0.5f, 1.0f));
+      it.depth = -(view.view * glm::vec4(c, 1.0f)).z;
+      items_.push_back(it);
+    }
+  }
+  for (const GameObject* ch : obj.Children()) Collect(*ch, excluded, view);
+}
+
+void MeshPass::RenderShadowMap() {
+  haveShadow_ = false;
+  if (shadowSize_ <= 0) return;
+  // Fit an orthographic light frustum around the casters; the floor itself casts nothing, and a
+  // shadow lands at its caster's place in light space, so the casters' box is all we need in
+  // x and y. Depth must reach every receiver.
+  glm::mat4 lightView = glm::lookAt(kKeyDir * 20.0f, glm::vec3(0.0f), glm::vec3(0, 1, 0));
+  glm::vec3 casterMin(1e30f), casterMax(-1e30f), allMin(1e30f), allMax(-1e30f);
+  bool anyCaster = false;
+  for (const Item& it : items_) {
+    for (int i = 0; i < 8; ++i) {
+      glm::vec3 corner((i & 1) ? it.gpu->boundsMax.x : it.gpu->boundsMin.x, (i & 2) ? it.gpu->boundsMax.y : it.gpu->boundsMin.y,
+                       (i & 4) ? it.gpu->boundsMax.z : it.gpu->boundsMin.z);
+      glm::vec3 l = glm::vec3(lightView * it.model * glm::vec4(corner, 1.0f));
+      allMin = glm::min(allMin, l);
+      allMax = glm::max(allMax, l);
+      if (it.renderer->castShadows && it.look != Look::Floor && it.look != Look::Unlit) {
+        casterMin = glm::min(casterMin, l);
+        casterMax = glm::max(casterMax, l);
+        anyCaster = true;
+      }
+    }
+  }
+  if (!anyCaster) return;
+  const float margin = 0.3f;
+  glm::mat4 lightProj = glm::ortho(casterMin.x - margin, casterMax.x + margin, casterMin.y - margin, casterMax.y + margin,
+                                   -allMax.z - 1.0f, -allMin.z + 1.0f);
+  lightViewProj_ = lightProj * lightView;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.Get());
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depth_.Use();
+  depth_.Set("uLightViewProj", lightViewProj_);
+  for (const Item& it : items_) {
+    if (!it.renderer->castShadows || it.look == Look::Floor || it.look == Look::Unlit || it.transparent) continue;
+    depth_.Set("uModel", it.model);
+    glBindVertexArray(it.gpu->vao.Get());
+    glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  haveShadow_ = true;
+}
+
+void MeshPass::SetLights(const ViewSetup& view, bool shadows) {
+  lit_.Use();
+  lit_.Set("uViewProj", view.proj * view.view);
+  lit_.Set("uEye", view.eye);
+  lit_.Set("uKeyDir", kKeyDir);
+  lit_.Set("uKeyColor", kKeyColor);
+  lit_.Set("uFillDir", kFillDir);
+  lit_.Set("uFillColor", kFillColor);
+  lit_.Set("uRimColor", kRimColor);
+  lit_.Set("uSkyAmbient", kSkyAmbient);
+  lit_.Set("uGroundAmbient", kGroundAmbient);
+  lit_.Set("uLightViewProj", lightViewProj_);
+  lit_.Set("uHasShadow", shadows && haveShadow_ ? 1 : 0);
+  lit_.Set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  lit_.Set("uShadow", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
+}
+
+void MeshPass::DrawItem(const Item& it) {
+  const Material& m = it.renderer->material;
+  glm::vec4 color = m.Color();
+  lit_.Set("uModel", it.model);
+  lit_.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(it.model))));
+  lit_.Set("uLook", static_cast<int>(it.look));
+  lit_.Set("uColor", color);
+  lit_.Set("uEmission", m.GetColor("_EmissionColor"));
+  lit_.Set("uSmooth", m.GetFloat("_Smoothness", 0.3f));
+  lit_.Set("uMetallic", m.GetFloat("_Metallic", 0.0f));
+  // Pattern defaults per look, so a material that names only its look still shows it.
+  float scale = 3.0f, width = 0.4f, twist = 0.0f;
+  glm::vec4 pat = glm::mix(color, glm::vec4(1.0f), 0.5f);
+  switch (it.look) {
+    case Look::RopeStriped: scale = 2.5f; width = 0.38f; twist = 1.0f; break;
+    case Look::RopeBraided: scale = 5.0f; pat = glm::vec4(glm::vec3(color) * 0.72f, color.a); break;
+    case Look::RopeDotted: scale = 4.0f; width = 0.45f; pat = glm::mix(color, glm::vec4(1.0f), 0.8f); break;
+    default: break;
+  }
+  lit_.Set("uPatScale", m.GetFloat("_PatternScale", scale));
+  lit_.Set("uPatWidth", m.GetFloat("_PatternWidth", width));
+  lit_.Set("uPatTwist", m.GetFloat("_PatternTwist", twist));
+  lit_.Set("uPatColor", MaterialColorOr(m, "_PatternColor", pat));
+  glBindVertexArray(it.gpu->vao.Get());
+  glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::vector<const GameObject*>& excluded,
+                         GLuint target, const Viewport& vp) {
+  items_.clear();
+  for (const GameObject* root : scene.Roots()) Collect(*root, excluded, view);
+  RenderShadowMap();
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+  glScissor(vp.x, vp.y, vp.width, vp.height);
+  glEnable(GL_SCISSOR_TEST);
+  // Opaque first, then transparent ones back to front without depth writes.
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    return a.transparent && a.depth > b.depth;
+  });
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The view flips handedness (determinant -1), so winding flips too; the meshes are cheap enough
+  // that drawing both faces is simpler than getting every primitive's winding right.
+  glDisable(GL_CULL_FACE);
+  SetLights(view, true);
+  for (const Item& it : items_) {
+    if (it.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    DrawItem(it);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void MeshPass::DrawSubtree(const GameObject& root, const ViewSetup& view) {
+  items_.clear();
+  Collect(root, {}, view);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  SetLights(view, false);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Item& it : items_) DrawItem(it);
+  glDisable(GL_BLEND);
+}
+
+void MeshPass::DrawParticles(const std::vector<Particle>& particles, const ViewSetup& view) {
+  if (particles.empty()) return;
+  const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+  const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+  particleVerts_.clear();
+  static const float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+  for (const Particle& p : particles) {
+    float h = p.size * 0.5f;
+    for (const auto& c : kCorners) {
+      glm::vec3 pos = p.position + right * (c[0] * h) + up * (c[1] * h);
+      particleVerts_.insert(particleVerts_.end(), {pos.x, pos.y, pos.z, c[0], c[1], p.color.r, p.color.g, p.color.b, p.color.a});
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.Get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(), GL_STREAM_DRAW);
+  particle_.Use();
+  particle_.Set("uViewProj", view.proj * view.view);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(particleVao_.Get());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particles.size() * 6));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace plat::render

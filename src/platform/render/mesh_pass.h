@@ -1,0 +1,88 @@
+// The 3D part of a frame: the sky, the shadow map of the key light, every lit mesh and the
+// particles. Internal to the renderer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_util.h"
+#include "platform/render/renderer.h"
+
+namespace plat {
+class MeshRenderer;
+struct Mesh;
+struct Material;
+}  // namespace plat
+
+namespace plat::render {
+
+struct ViewSetup {
+  glm::mat4 view{1.0f};
+  glm::mat4 proj{1.0f};
+  glm::vec3 eye{0.0f};
+};
+
+// Material looks, in the order the mesh shader numbers them.
+enum class Look : int { Standard, Floor, Unlit, RopePlain, RopeStriped, RopeBraided, RopeGlossy, RopeDotted };
+Look LookFromName(const std::string& look);
+
+class MeshPass {
+ public:
+  explicit MeshPass(int shadowMapSize);
+
+  void DrawSky(const glm::vec4& background);
+
+  // Draws every active, enabled MeshRenderer of the scene except those under `excluded`, with
+  // the shadow map rendered first. `target` and `vp` are rebound after the shadow pass.
+  void DrawScene(const Scene& scene, const ViewSetup& view, const std::vector<const GameObject*>& excluded,
+                 GLuint target, const Viewport& vp);
+  // Draws `root` and its active descendants without shadows (UI graph holders).
+  void DrawSubtree(const GameObject& root, const ViewSetup& view);
+  void DrawParticles(const std::vector<Particle>& particles, const ViewSetup& view);
+
+  // Meshes whose owners are gone are dropped; called once a frame.
+  void CollectGarbage();
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    VertexArray vao;
+    Buffer vbo, ibo;
+    GLsizei indexCount = 0;
+    std::uint64_t revision = ~std::uint64_t(0);
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  };
+  struct Item {
+    const MeshRenderer* renderer;
+    GpuMesh* gpu;
+    glm::mat4 model;
+    Look look;
+    bool transparent;
+    float depth;  // along the view direction, for sorting transparent items
+  };
+
+  GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+  void Collect(const GameObject& obj, const std::vector<const GameObject*>& excluded, const ViewSetup& view);
+  void RenderShadowMap();
+  void SetLights(const ViewSetup& view, bool shadows);
+  void DrawItem(const Item& item);
+
+  Program lit_, depth_, sky_, particle_;
+  VertexArray emptyVao_;
+  Framebuffer shadowFbo_;
+  Texture shadowTex_;
+  int shadowSize_;
+  glm::mat4 lightViewProj_{1.0f};
+  bool haveShadow_ = false;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<Item> items_;
+  VertexArray particleVao_;
+  Buffer particleVbo_;
+  std::vector<float> particleVerts_;
+};
+
+}  // namespace plat::render

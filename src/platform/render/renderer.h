@@ -1,0 +1,86 @@
+// The OpenGL renderer: paints one frame of the board (sky, lit meshes with a key-light shadow
+// map, rope looks, particles) and the UI draw list on top, into an offscreen multisampled target
+// that is resolved to the window (and kept for screenshots).
+//
+// It reads the scene, never writes it: every active, enabled MeshRenderer is drawn with its own
+// material instance; the material's "look" picks the shading (see shaders.cpp). Objects shown by
+// a UI graph holder are drawn by the UI pass only, at the holder's place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace plat {
+class Scene;
+class Camera;
+class GameObject;
+namespace gui {
+struct DrawList;
+}
+}  // namespace plat
+
+namespace plat::render {
+
+// A live particle, in world space.
+struct Particle {  // 32 bytes
+  glm::vec3 position;
+  float size;  // diameter, world units
+  glm::vec4 color;
+};
+
+// A rectangle of the drawable in GL pixels (origin bottom-left).
+struct Viewport {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Viewport&) const = default;
+};
+
+// The largest rectangle of the given proportions centred in a drawable of w x h: the game area.
+// Bars fill the rest, so the board keeps its proportions whatever the window's shape.
+Viewport FitViewport(int drawableWidth, int drawableHeight, int designWidth, int designHeight);
+
+struct RendererDef {
+  int msaaSamples = 4;      // clamped to what the driver offers; 0 or 1 turns it off
+  int shadowMapSize = 2048;
+};
+
+struct FrameInput {
+  const Scene* scene = nullptr;             // nullptr: background only
+  const Camera* camera = nullptr;           // nullptr: no 3D pass
+  const std::vector<Particle>* particles = nullptr;
+  const gui::DrawList* ui = nullptr;        // drawn on top, in viewport pixels
+  int drawableWidth = 0, drawableHeight = 0;
+  Viewport viewport;                        // the game area inside the drawable
+};
+
+class Renderer {
+ public:
+  // Needs a current GL 3.3 core context; throws std::runtime_error when the driver lacks it.
+  explicit Renderer(const RendererDef& def = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the frame and copies it to the default framebuffer (the window's back buffer).
+  void RenderFrame(const FrameInput& in);
+
+  // RGBA8 of the last frame, rows top to bottom, the whole drawable.
+  std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+
+  int Samples() const;  // the multisampling in use (0 when off)
+
+  // Particles of every active burst under `root` (the whole scene when nullptr) are added to
+  // `out`. Installed by whoever knows the particle components; without it no particles draw
+  // except the ones passed in FrameInput.
+  using ParticleGatherer = void (*)(const Scene& scene, const GameObject* root, std::vector<Particle>& out);
+  void SetParticleGatherer(ParticleGatherer g) { gatherer_ = g; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  ParticleGatherer gatherer_ = nullptr;
+};
+
+}  // namespace plat::render

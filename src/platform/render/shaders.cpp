@@ -1,0 +1,283 @@
+#include "platform/render/shaders.h"
+
+namespace plat::render::shaders {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// One shader for every look, switched by uLook; a handful of branches is cheaper than a program
+// switch per object on llvmpipe, and the looks share all of the lighting.
+//   0 standard  1 floor  2 unlit  3 rope_plain  4 rope_striped  5 rope_braided  6 rope_glossy
+//   7 rope_dotted
+// Rope uv: u runs around the tube (0..1), v along it; uPatScale repeats the pattern along v.
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+out vec4 fragColor;
+uniform int uLook;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform vec4 uPatColor;
+uniform float uSmooth;
+uniform float uMetallic;
+uniform float uPatScale;
+uniform float uPatWidth;
+uniform float uPatTwist;
+uniform vec3 uEye;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uRimColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
+uniform int uHasShadow;
+
+float Shadow(vec3 n) {
+  if (uHasShadow == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Slope-scaled bias: grazing surfaces (the floor seen by a low key light) need more.
+  float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uKeyDir), 0.0, 1.0));
+  float sum = 0.0;
+  // 4x4 PCF taps between texels (each tap filters 2x2), spread over ~10 texels: a soft
+  // penumbra that still sits tight under a rope where it touches the floor.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      sum += texture(uShadow, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel * 2.5, p.z - bias));
+  return sum / 16.0;
+}
+
+float Band(float t, float width) {
+  float f = fract(t);
+  float d = min(f, 1.0 - f);
+  float aa = max(fwidth(t), 1e-4);
+  return 1.0 - smoothstep(width * 0.5 - aa, width * 0.5 + aa, d);
+}
+
+void main() {
+  vec3 base = uColor.rgb;
+  float smoothness = uSmooth;
+  float cavity = 1.0;
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uEye - vWorld);
+  if (dot(n, v) < -0.2) n = -n;  // open meshes seen from behind
+
+  if (uLook == 2) {
+    fragColor = vec4(base + uEmission.rgb, uColor.a);
+    return;
+  }
+  if (uLook == 4) {
+    float s = Band(vUv.y * uPatScale + vUv.x * uPatTwist, uPatWidth);
+    base = mix(base, uPatColor.rgb, s);
+  } else if (uLook == 5) {
+    // Two strands wound in opposite senses; the grooves between them darken, the strands
+    // alternate slightly in tone so the lay is visible from afar.
+    float a = vUv.y * uPatScale + vUv.x * 2.0;
+    float b = vUv.y * uPatScale - vUv.x * 2.0;
+    float ridgeA = abs(sin(3.14159265 * a));
+    float ridgeB = abs(sin(3.14159265 * b));
+    float strand = step(ridgeB, ridgeA);
+    cavity = mix(0.45, 1.0, smoothstep(0.0, 0.5, max(ridgeA, ridgeB)));
+    base = mix(base, uPatColor.rgb, strand * 0.6);
+  } else if (uLook == 6) {
+    smoothness = max(smoothness, 0.85);
+  } else if (uLook == 7) {
+    vec2 g = vec2(vUv.x * 6.0, vUv.y * uPatScale);
+    g.x += 0.5 * floor(g.y);
+    vec2 c = fract(g) - 0.5;
+    float d = length(c * vec2(1.0, 1.0));
+    float aa = max(fwidth(d), 1e-4);
+    float dotMask = 1.0 - smoothstep(uPatWidth * 0.5 - aa, uPatWidth * 0.5 + aa, d);
+    base = mix(base, uPatColor.rgb, dotMask);
+  }
+
+  float shadow = Shadow(n);
+  float wrap = 0.25;
+  float key = max((dot(n, uKeyDir) + wrap) / (1.0 + wrap), 0.0);
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  // Shadowed areas keep most of their ambient, but not all: that keeps contact shadows visible.
+  vec3 diffuse = base * (ambient * mix(0.8, 1.0, shadow) + uKeyColor * key * mix(0.3, 1.0, shadow) + uFillColor * fill);
+  vec3 h = normalize(uKeyDir + v);
+  float specPow = mix(8.0, 160.0, smoothness * smoothness);
+  float spec = pow(max(dot(n, h), 0.0), specPow) * smoothness * 0.9 * shadow;
+  vec3 specColor = mix(vec3(1.0), base, uMetallic);
+  float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  vec3 rim = uRimColor * fres * (uLook >= 3 ? 0.55 : 0.25);
+  vec3 color = diffuse * cavity + specColor * spec * cavity + rim;
+  if (uLook == 6) color += vec3(0.25) * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
+  if (uLook == 1) {
+    // A soft pool of light on the board so its middle reads as the playing area.
+    float r = length(vUv - 0.5);
+    color *= mix(1.04, 0.86, smoothstep(0.15, 0.75, r));
+  }
+  color += uEmission.rgb * 0.6;
+  // A soft shoulder instead of a hard clip: bright pastels keep their hue and the floor keeps
+  // a little shading where the key light is strongest.
+  vec3 over = max(color - 0.8, 0.0);
+  color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+  fragColor = vec4(color, uColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vPos;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vPos = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vPos;
+out vec4 fragColor;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uGlow;
+void main() {
+  vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vPos.y));
+  float g = 1.0 - smoothstep(0.0, 0.75, length((vPos - vec2(0.5, 0.78)) * vec2(1.0, 1.4)));
+  c += uGlow * g * g;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = 1.0 - smoothstep(0.0, 1.0, r);
+  a *= a;
+  if (a <= 0.002) discard;
+  // A brighter core so sparks glow even over the pale floor.
+  vec3 c = mix(vColor.rgb, vec3(1.0), 0.45 * (1.0 - smoothstep(0.0, 0.35, r)));
+  fragColor = vec4(c, vColor.a * a);
+}
+)";
+
+// UI: one program for shapes (signed distance to a rounded box), images and glyphs, so a run of
+// commands with the same texture and clip is one draw call.
+//   mode 0 shape, 1 image (RGBA), 2 glyph (single-channel coverage)
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalf;
+layout(location = 3) in vec4 aParams;
+layout(location = 4) in vec2 aUv;
+layout(location = 5) in vec4 aColor0;
+layout(location = 6) in vec4 aColor1;
+layout(location = 7) in vec4 aOutline;
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec4 vParams;
+out vec2 vUv;
+flat out vec4 vColor0;
+flat out vec4 vColor1;
+flat out vec4 vOutline;
+void main() {
+  vLocal = aLocal;
+  vHalf = aHalf;
+  vParams = aParams;
+  vUv = aUv;
+  vColor0 = aColor0;
+  vColor1 = aColor1;
+  vOutline = aOutline;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// aParams: x radius, y blur, z outline width, w mode + 4 * gradient (0 none, 1 vertical,
+// 2 horizontal).
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec4 vParams;
+in vec2 vUv;
+flat in vec4 vColor0;
+flat in vec4 vColor1;
+flat in vec4 vOutline;
+out vec4 fragColor;
+uniform sampler2D uTex;
+float RoundBox(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int code = int(vParams.w + 0.5);
+  int mode = code % 4;
+  int gradient = code / 4;
+  if (mode == 1) {
+    fragColor = texture(uTex, vUv) * vColor0;
+    return;
+  }
+  if (mode == 2) {
+    fragColor = vec4(vColor0.rgb, vColor0.a * texture(uTex, vUv).r);
+    return;
+  }
+  float r = min(vParams.x, min(vHalf.x, vHalf.y));
+  float d = RoundBox(vLocal, vHalf, r);
+  float blur = vParams.y;
+  float cover = blur > 0.0 ? 1.0 - smoothstep(0.0, blur, d) : clamp(0.5 - d, 0.0, 1.0);
+  vec4 fill = vColor0;
+  if (gradient == 1) fill = mix(vColor0, vColor1, clamp(vLocal.y / (2.0 * vHalf.y) + 0.5, 0.0, 1.0));
+  if (gradient == 2) fill = mix(vColor0, vColor1, clamp(vLocal.x / (2.0 * vHalf.x) + 0.5, 0.0, 1.0));
+  float ow = vParams.z;
+  if (ow > 0.0) fill = mix(fill, vOutline, clamp(d + ow + 0.5, 0.0, 1.0));
+  fragColor = vec4(fill.rgb, fill.a * cover);
+}
+)";
+
+}  // namespace plat::render::shaders

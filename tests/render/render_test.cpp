@@ -1,0 +1,293 @@
+// The renderer and the window, run for real on the offscreen video driver with Mesa's software
+// rasteriser (deterministic, so pictures can be compared with a stored reference).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "board_fixture.h"
+#include "platform/input/input.h"
+#include "platform/render/image_io.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace {
+
+using plat::render::Viewport;
+using snarlix_test::BoardFixture;
+
+std::string OutDir() {
+  std::string dir = std::filesystem::temp_directory_path().string() + "/snarlix_render_test";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  glm::vec3 At(int x, int y) const {  // y from the top
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+};
+
+float Hue(glm::vec3 c) {
+  float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
+  if (d < 1e-5f) return 0;
+  float h = mx == c.r ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f) : mx == c.g ? (c.b - c.r) / d + 2.0f : (c.r - c.g) / d + 4.0f;
+  return h * 60.0f;
+}
+float Saturation(glm::vec3 c) {
+  float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+  return mx > 0 ? (mx - mn) / mx : 0;
+}
+float HueDistance(float a, float b) {
+  float d = std::fabs(a - b);
+  return std::min(d, 360.0f - d);
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Always the software rasteriser offscreen, also on a desktop with a GPU: the reference image
+    // was made that way.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    std::string error;
+    plat::render::WindowDef def;
+    def.offscreen = true;
+    window = plat::render::Window::Open(def, error);
+    if (!window) GTEST_SKIP() << "no GL context can be created here: " << error;
+    renderer = std::make_unique<plat::render::Renderer>();
+  }
+
+  Picture Render(BoardFixture& board, bool withUi = true, bool withParticles = true) {
+    plat::render::FrameInput in;
+    in.scene = &board.scene;
+    in.camera = board.camera;
+    in.particles = withParticles ? &board.particles : nullptr;
+    in.ui = withUi ? &board.ui : nullptr;
+    in.drawableWidth = window->DrawableWidth();
+    in.drawableHeight = window->DrawableHeight();
+    in.viewport = window->GameArea();
+    renderer->RenderFrame(in);
+    Picture p;
+    p.rgba = renderer->ReadPixels(p.width, p.height);
+    return p;
+  }
+
+  std::unique_ptr<plat::render::Window> window;
+  std::unique_ptr<plat::render::Renderer> renderer;
+};
+
+TEST_F(RenderTest, BoardShowsEachRopeInItsColourOverTheFloorWithTheUiOnTop) {
+  BoardFixture board;
+  Picture pic = Render(board);
+  ASSERT_EQ(pic.width, 750);
+  ASSERT_EQ(pic.height, 1334);
+  plat::render::WritePng(OutDir() + "/board.png", pic.width, pic.height, pic.rgba);
+
+  // Near the heads the ropes run apart, so each sample sees one rope; its hue must be the
+  // nearest of the four rope hues to its own.
+  for (int rope = 0; rope < BoardFixture::kRopes; ++rope) {
+    for (float t : {0.12f, 0.2f}) {
+      glm::vec3 s = board.camera->WorldToScreenPoint(board.RopePoint(rope, t));
+      // The most saturated pixel around the sample: stripes and dots are paler than the rope.
+      glm::vec3 c(0);
+      for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+          glm::vec3 q = pic.At(static_cast<int>(s.x) + dx, pic.height - 1 - static_cast<int>(s.y) + dy);
+          if (Saturation(q) > Saturation(c)) c = q;
+        }
+      SCOPED_TRACE("rope " + std::to_string(rope) + " t " + std::to_string(t));
+      EXPECT_GT(Saturation(c), 0.35f);
+      int nearest = 0;
+      for (int k = 1; k < BoardFixture::kRopes; ++k)
+        if (HueDistance(Hue(c), Hue(glm::vec3(BoardFixture::kRopeColors[k]))) <
+            HueDistance(Hue(c), Hue(glm::vec3(BoardFixture::kRopeColors[nearest]))))
+          nearest = k;
+      EXPECT_EQ(nearest, rope) << "pixel " << c.r << "," << c.g << "," << c.b;
+    }
+  }
+  // Floor: bright and nearly grey, between the two rows of points.
+  glm::vec3 f = board.camera->WorldToScreenPoint({-1.4f, 0.0f, -0.8f});
+  glm::vec3 floor = pic.At(static_cast<int>(f.x), pic.height - 1 - static_cast<int>(f.y));
+  EXPECT_GT(floor.r + floor.g + floor.b, 1.8f);
+  EXPECT_LT(Saturation(floor), 0.25f);
+  // Sky at the top: blue dominates.
+  glm::vec3 sky = pic.At(375, 20);
+  EXPECT_GT(sky.b, sky.r);
+
+  // The caption's dark blue ink lies inside its box and nowhere near it without the UI.
+  auto inkInText = [&](const Picture& p) {
+    int ink = 0;
+    for (int y = static_cast<int>(board.textRect.y); y < static_cast<int>(board.textRect.y + board.textRect.h); ++y)
+      for (int x = static_cast<int>(board.textRect.x); x < static_cast<int>(board.textRect.x + board.textRect.w); ++x) {
+        glm::vec3 c = p.At(x, y);
+        if (c.b > c.r + 0.15f && c.r < 0.35f) ++ink;
+      }
+    return ink;
+  };
+  ASSERT_GT(board.textRect.w, 100.0f) << "the caption font (fonts-wqy-microhei) is missing";
+  EXPECT_GT(inkInText(pic), 400);
+  EXPECT_EQ(inkInText(Render(board, false)), 0);
+  // The button's gradient: lighter at the top than at the bottom.
+  glm::vec3 top = pic.At(260, static_cast<int>(board.buttonRect.y) + 12);
+  glm::vec3 bottom = pic.At(260, static_cast<int>(board.buttonRect.y + board.buttonRect.h) - 12);
+  EXPECT_GT(top.g, bottom.g + 0.1f);
+}
+
+TEST_F(RenderTest, MatchesTheReferencePicture) {
+  BoardFixture board;
+  Picture pic = Render(board);
+  const std::string ref = std::string(SNARLIX_TEST_DIR) + "/reference/board.png";
+  if (std::getenv("SNARLIX_UPDATE_REFERENCE")) {
+    ASSERT_TRUE(plat::render::WritePng(ref, pic.width, pic.height, pic.rgba));
+    GTEST_SKIP() << "reference rewritten: " << ref;
+  }
+  Picture want;
+  ASSERT_TRUE(plat::render::ReadPng(ref, want.width, want.height, want.rgba)) << ref << " is missing";
+  ASSERT_EQ(want.width, pic.width);
+  ASSERT_EQ(want.height, pic.height);
+  // llvmpipe is deterministic on one machine; small differences between Mesa versions are
+  // tolerated, a changed picture is not.
+  std::size_t off = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < pic.rgba.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(pic.rgba[i + c]) - int(want.rgba[i + c])));
+    sum += d;
+    if (d > 24) ++off;
+  }
+  const std::size_t pixels = pic.rgba.size() / 4;
+  plat::render::WritePng(OutDir() + "/board_actual.png", pic.width, pic.height, pic.rgba);
+  EXPECT_LT(sum / static_cast<double>(pixels), 1.5) << "see " << OutDir() << "/board_actual.png";
+  EXPECT_LT(off, pixels / 200) << "see " << OutDir() << "/board_actual.png";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FitViewportTest, KeepsTheDesignProportionsCentred) {
+  struct Case {
+    int w, h;
+    Viewport want;
+  } cases[] = {
+      {750, 1334, {0, 0, 750, 1334}},      // the design itself
+      {1500, 2668, {0, 0, 1500, 2668}},    // exact multiple
+      {1920, 1080, {656, 0, 607, 1080}},   // landscape: bars left and right
+      {750, 2000, {0, 333, 750, 1334}},    // taller: bars top and bottom
+      {0, 1334, {0, 0, 0, 0}},             // minimised
+  };
+  for (const Case& c : cases) {
+    Viewport v = plat::render::FitViewport(c.w, c.h, 750, 1334);
+    EXPECT_EQ(v, c.want) << c.w << "x" << c.h << " -> " << v.x << "," << v.y << " " << v.width << "x" << v.height;
+  }
+}
+
+class WindowEventTest : public RenderTest {
+ protected:
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = which;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.which = which;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Key(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    return e;
+  }
+  static SDL_Event WindowEv(Uint8 ev) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = ev;
+    return e;
+  }
+  plat::Engine engine;
+  plat::Input input;
+};
+
+TEST_F(WindowEventTest, MouseAndFingerAreOnePointerWithBottomLeftOrigin) {
+  window->SyncScreenSize(engine);
+  EXPECT_EQ(engine.ScreenWidth(), 750);
+  EXPECT_EQ(engine.ScreenHeight(), 1334);
+
+  ASSERT_TRUE(window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 34), input, engine));
+  // SDL's copy of a touch as a mouse event must not count as a second press or move.
+  window->HandleEvent(Mouse(SDL_MOUSEMOTION, 700, 700, SDL_TOUCH_MOUSEID), input, engine);
+  EXPECT_TRUE(input.PointerPressed());
+  EXPECT_EQ(input.PointerPosition(), glm::vec2(100, 1300));
+  window->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 110, 44), input, engine);
+  EXPECT_TRUE(input.PointerReleased());
+  EXPECT_FALSE(input.PointerHeld() && !input.PointerPressed());
+
+  input.BeginFrame();
+  window->HandleEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), input, engine);
+  window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 375, 333, SDL_TOUCH_MOUSEID), input, engine);
+  window->HandleEvent(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), input, engine);  // a second finger: ignored
+  EXPECT_TRUE(input.PointerPressed());
+  EXPECT_NEAR(input.PointerPosition().x, 375.0f, 0.01f);
+  EXPECT_NEAR(input.PointerPosition().y, 1334.0f * 0.75f, 0.01f);
+  window->HandleEvent(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f), input, engine);
+  EXPECT_FALSE(input.PointerReleased());
+  window->HandleEvent(Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f), input, engine);
+  window->HandleEvent(Finger(SDL_FINGERUP, 7, 0.25f, 0.5f), input, engine);
+  EXPECT_TRUE(input.PointerReleased());
+  EXPECT_NEAR(input.PointerPosition().x, 187.5f, 0.01f);
+}
+
+TEST_F(WindowEventTest, BackKeysPauseAndClose) {
+  window->HandleEvent(Key(SDLK_ESCAPE), input, engine);
+  EXPECT_TRUE(input.BackKeyDown());
+  input.BeginFrame();
+  window->HandleEvent(Key(SDLK_AC_BACK), input, engine);
+  EXPECT_TRUE(input.BackKeyDown());
+  input.BeginFrame();
+  window->HandleEvent(Key(SDLK_a), input, engine);
+  EXPECT_FALSE(input.BackKeyDown());
+
+  std::vector<bool> pauses;
+  struct Listener {
+    std::vector<bool>* out;
+    void On(bool p) { out->push_back(p); }
+  } listener{&pauses};
+  engine.OnApplicationPause.Add(&listener, &Listener::On);
+  window->HandleEvent(WindowEv(SDL_WINDOWEVENT_FOCUS_LOST), input, engine);
+  window->HandleEvent(WindowEv(SDL_WINDOWEVENT_MINIMIZED), input, engine);
+  window->HandleEvent(WindowEv(SDL_WINDOWEVENT_RESTORED), input, engine);  // still without focus
+  EXPECT_TRUE(engine.IsPaused());
+  window->HandleEvent(WindowEv(SDL_WINDOWEVENT_FOCUS_GAINED), input, engine);
+  EXPECT_FALSE(engine.IsPaused());
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  engine.OnApplicationPause.Remove(&listener, &Listener::On);
+
+  EXPECT_FALSE(window->HandleEvent(WindowEv(SDL_WINDOWEVENT_CLOSE), input, engine));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_FALSE(window->HandleEvent(quit, input, engine));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/fatal.h"
+#include "platform/engine/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/collider.h"
 #include "platform/scene/physics.h"
@@ -177,4 +178,30 @@ TEST_F(SceneTest, LoadsSceneDataWithReferencesAndRejectsBadData) {
   }
 }
 
+}  // namespace
+
+namespace {
+struct Thrower : Component {
+  void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST(SceneGuard, AThrowingHookStopsItselfNotTheFrame) {
+  Engine engine;
+  Scene scene;
+  g_calls.clear();
+  auto& a = scene.CreateObject("Bad");
+  a.AddComponent<Thrower>();
+  scene.CreateObject("Good").AddComponent<Probe>("good", 5);
+  ScopedLogCapture log;
+  scene.RunFrame();
+  EXPECT_TRUE(log.Contains("exception in Update")) << log.Text();
+  EXPECT_TRUE(log.Contains("\"Bad\": boom")) << log.Text();
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "good.Update"), g_calls.end());
+
+  struct BadData : Component {
+    void Update() override { throw DataError("x.json: field \"y\": wrong"); }
+  };
+  scene.CreateObject("Data").AddComponent<BadData>();
+  EXPECT_THROW(scene.RunFrame(), DataError);
+}
 }  // namespace

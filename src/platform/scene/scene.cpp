@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <cassert>
 #include <deque>
+#include <typeinfo>
+
+#include "platform/engine/fatal.h"
+#include "platform/engine/log.h"
 
 namespace plat {
 
 namespace {
 Scene* g_current = nullptr;
+
+// A hook that throws stops itself, not the game: the exception is logged with the object it came
+// from and the frame goes on with the next component. Bad data (DataError) is different: it
+// stops the game with its one line, so it passes through.
+template <class F>
+void Guarded(Component* c, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const DataError&) {
+    throw;
+  } catch (const std::exception& e) {
+    Log(std::string("exception in ") + hook + " of " + typeid(*c).name() + " on \"" + c->gameObject().Path() +
+        "\": " + e.what());
+  }
 }
+}  // namespace
 
 Scene::Scene() : previous_(g_current) { g_current = this; }
 
@@ -126,11 +145,11 @@ void Scene::RunFrame() {
   for (Component* c : snapshot) {
     if (c->destroyed_ || !c->running_ || c->started_) continue;
     c->started_ = true;
-    c->Start();
+    Guarded(c, "Start", [c] { c->Start(); });
   }
   for (Component* c : snapshot) {
     if (c->destroyed_ || !c->running_ || !c->started_) continue;
-    c->Update();
+    Guarded(c, "Update", [c] { c->Update(); });
   }
 }
 
@@ -139,7 +158,7 @@ void Scene::RunFixedStep(float dt) {
   snapshot.assign(components_.begin(), components_.end());
   for (Component* c : snapshot) {
     if (c->destroyed_ || !c->running_) continue;
-    c->FixedUpdate(dt);
+    Guarded(c, "FixedUpdate", [c, dt] { c->FixedUpdate(dt); });
   }
 }
 
@@ -147,7 +166,7 @@ void Scene::NotifyApplicationPause(bool paused) {
   std::vector<Component*> snapshot(components_);
   for (Component* c : snapshot) {
     if (c->destroyed_ || !c->running_) continue;
-    c->OnApplicationPause(paused);
+    Guarded(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
   }
 }
 

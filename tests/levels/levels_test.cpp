@@ -1,0 +1,220 @@
+// The committed level content: that it is the generator's output, and that every board it
+// describes is fair (nothing leaves for free, ropes start apart) and can be cleared as promised.
+// The boards are rebuilt from the committed files alone, the way the game sets them up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/board_rules.h"
+#include "game/level_rows.h"
+#include "platform/engine/resources.h"
+#include "platform/rope/blueprint.h"
+#include "platform/sheets/sheets.h"
+#include "tools/levelgen/asset_writer.h"
+#include "tools/levelgen/level_design.h"
+#include "tools/levelgen/rest_shape.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(SNARLIX_SOURCE_DIR) / "assets";
+constexpr const char* kRegenerate = "regenerate with: cmake --build <build dir> --target levelgen_assets";
+
+std::string Read(const fs::path& path) {
+  auto text = plat::ReadFile(path.string());
+  return text ? *text : std::string();
+}
+
+// Every file the generator owns under an assets folder, by relative path.
+std::map<std::string, std::string> GeneratedTree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const char* sheet : {"Config/LevelsConfig.json", "Config/ChallengeLevelsConfig.json", "Config/Solutions.json"})
+    if (fs::exists(root / sheet)) files[sheet] = Read(root / sheet);
+  if (fs::is_directory(root / "Blueprints"))
+    for (const auto& e : fs::recursive_directory_iterator(root / "Blueprints"))
+      if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = Read(e.path());
+  return files;
+}
+
+TEST(LevelAssets, CommittedFilesAreTheGeneratorOutput) {
+  const fs::path temp = fs::temp_directory_path() /
+                        ("snarlix_levelgen_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  levelgen::WriteAssets(levelgen::RenderAssets(levelgen::Generate()), temp);
+  const auto fresh = GeneratedTree(temp);
+  const auto committed = GeneratedTree(kAssets);
+  fs::remove_all(temp);
+
+  for (const auto& [path, text] : fresh) {
+    auto it = committed.find(path);
+    if (it == committed.end()) {
+      ADD_FAILURE() << path << " is missing; " << kRegenerate;
+    } else {
+      EXPECT_TRUE(it->second == text) << path << " differs from the generator output; " << kRegenerate;
+    }
+  }
+  for (const auto& [path, text] : committed)
+    EXPECT_TRUE(fresh.contains(path)) << path << " is not generated (stale or hand-made); " << kRegenerate;
+}
+
+// A board as the game sets it up from a sheet row.
+struct StartedBoard {
+  int type = 0;
+  BoardRules rules;
+  BoardRules::Ends ends{};
+  std::vector<std::vector<glm::vec3>> shapes;
+};
+
+StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int type, const std::string& name) {
+  StartedBoard board{type, BoardRules(ropeNumber, type), {}, {}};
+  board.ends.fill(BoardRules::kOffBoard);
+  for (int d = 0; d < ropeNumber; ++d) {
+    const std::string rel = std::string("Blueprints/") + (type == 1 ? "Long" : "Short") + "/Rope" + std::to_string(d + 1) +
+                            "/" + std::to_string(levelConfig[std::size_t(d)]) + ".json";
+    const fs::path file = kAssets / rel;
+    EXPECT_TRUE(fs::exists(file)) << name << ": " << rel << " is missing";
+    if (!fs::exists(file)) continue;
+    const plat::RopeBlueprint bp = plat::RopeBlueprint::Parse(Read(file), rel);
+    // The head particle must sit where the bar puts this rope's head, or the rope would jump.
+    const glm::vec3 head = BoardRules::HeadPosition(d, ropeNumber, type);
+    EXPECT_NEAR(bp.positions.back().x, head.x, 1e-4) << name << " rope " << d;
+    EXPECT_NEAR(bp.positions.back().y, head.y, 1e-4) << name << " rope " << d;
+    // The end goes 0.35 in front of particle 0 and then onto the nearest point.
+    const glm::vec3 end = bp.positions.front() + glm::vec3(0.0f, 0.0f, -0.35f);
+    float best = 10.0f;
+    int chosen = 0;
+    for (int p = 0; p < BoardRules::kPointCount; ++p) {
+      const float dist = glm::length(BoardRules::PointPosition(p) - end);
+      if (dist < best) {
+        best = dist;
+        chosen = p;
+      }
+    }
+    // Particle 0 lies on the floor, one rope radius above the point: nowhere near a neighbour.
+    EXPECT_LE(best, levelgen::RopeRadius(type) + 1e-4f) << name << " rope " << d << " does not start on a point";
+    board.ends[std::size_t(d)] = chosen;
+    board.shapes.push_back(bp.positions);
+  }
+  return board;
+}
+
+struct Expectation {
+  int minMoves = 2;
+  int maxMoves = 6;
+};
+
+// Shared by both tables: fair start, solvable, the recorded solution shortest and replayable.
+// Returns the shortest length.
+int CheckBoard(const StartedBoard& b, const nlohmann::json& solution, const Expectation& expect, const std::string& name) {
+  const int n = b.rules.RopeCount();
+  EXPECT_TRUE(b.rules.IsValid(b.ends)) << name << ": two ends start on one point";
+  EXPECT_EQ(int(b.rules.CrossingRopes(b.ends).size()), n) << name << ": a rope crosses nothing at the start";
+  for (std::size_t i = 0; i < b.shapes.size(); ++i)
+    for (std::size_t j = i + 1; j < b.shapes.size(); ++j)
+      EXPECT_GE(levelgen::MinDistance(b.shapes[i], b.shapes[j]), 2.0f * levelgen::RopeRadius(b.type) + 0.01f)
+          << name << ": ropes " << i << " and " << j << " start touching";
+
+  const auto shortest = b.rules.Solve(b.ends);
+  EXPECT_TRUE(shortest.has_value()) << name << " cannot be cleared";
+  if (!shortest) return -1;
+  const int moves = int(shortest->size());
+  EXPECT_GE(moves, expect.minMoves) << name;
+  EXPECT_LE(moves, expect.maxMoves) << name;
+
+  std::vector<int> start;
+  for (int k = 0; k < n; ++k) start.push_back(b.ends[std::size_t(k)]);
+  EXPECT_EQ(solution.at("start").get<std::vector<int>>(), start) << name;
+  BoardRules::Ends at = b.ends;
+  for (const auto& m : solution.at("moves")) {
+    const BoardMove move{m.at("rope").get<int>(), m.at("from").get<int>(), m.at("to").get<int>()};
+    const auto legal = b.rules.LegalMoves(at);
+    EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << name << ": recorded move is not legal";
+    at = b.rules.Apply(at, move);
+  }
+  EXPECT_TRUE(BoardRules::IsClear(at)) << name << ": recorded solution leaves ropes";
+  EXPECT_EQ(int(solution.at("moves").size()), moves) << name << ": recorded solution is not a shortest one";
+  return moves;
+}
+
+class CommittedLevels : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto solutions = nlohmann::json::parse(Read(kAssets / "Config/Solutions.json"));
+    for (const auto& s : solutions.at("solutions"))
+      (s.at("challenge").get<bool>() ? challengeSolutions : levelSolutions)[s.at("level").get<int>()] = s;
+  }
+  template <class Row>
+  std::vector<plat::SheetRecord> Parse(const char* file, int required) {
+    return plat::SheetLoader::ParseSheet({file, Read(kAssets / file)}, Row::Schema(), required);
+  }
+  std::map<int, nlohmann::json> levelSolutions, challengeSolutions;
+};
+
+TEST_F(CommittedLevels, NormalLevelsAreFairAndSolvableWithRisingRopeCounts) {
+  const auto rows = Parse<LevelsConfig>("Config/LevelsConfig.json", levelgen::kNormalLevelCount);
+  ASSERT_EQ(rows.size(), std::size_t(levelgen::kNormalLevelCount));
+  std::vector<int> keyBar;
+  int lastRopes = 2, longLevels = 0;
+  for (const auto& r : rows) {
+    const int level = r.Int("level");
+    const std::string name = "level " + std::to_string(level);
+    ASSERT_TRUE(levelSolutions.contains(level)) << name << " has no recorded solution";
+    const StartedBoard b = StartBoard(r.Int("ropeNumber"), r.IntArray("levelConfig"), r.Int("type"), name);
+    // The tutorial is one move; every later level asks for a few.
+    const Expectation expect = level == 1 ? Expectation{1, 1} : Expectation{2, 6};
+    CheckBoard(b, levelSolutions[level], expect, name);
+    if (level == 1) {
+      EXPECT_EQ(levelSolutions[level]["moves"][0]["rope"], 0) << "the tutorial pointer shows rope 0";
+    }
+    // Rope counts only ever step down by one, for a breather.
+    EXPECT_GE(r.Int("ropeNumber"), lastRopes - 1) << name;
+    lastRopes = r.Int("ropeNumber");
+    longLevels += r.Int("type") == 1;
+    keyBar.push_back(r.Int("boxProgress"));
+    EXPECT_GE(r.Int("giftProgress"), 20) << name;
+    EXPECT_LT(r.Int("giftProgress"), 100) << name;
+  }
+  EXPECT_EQ(rows.front().Int("ropeNumber"), 2);
+  EXPECT_EQ(rows.back().Int("ropeNumber"), 4);
+  EXPECT_GT(longLevels, 10);
+  EXPECT_LT(longLevels, 70);
+  // The key bar (100) fills within five levels and never in one.
+  for (std::size_t i = 0; i + 5 <= keyBar.size(); ++i) {
+    int sum = 0;
+    for (std::size_t j = i; j < i + 5; ++j) sum += keyBar[j];
+    EXPECT_GE(sum, 100) << "levels " << i + 1 << ".." << i + 5;
+  }
+  for (int p : keyBar) EXPECT_LT(p, 100);
+}
+
+TEST_F(CommittedLevels, ChallengesAreSolvableWithinTheirLimitsAndPayMoreThanTheyCost) {
+  const auto rows = Parse<ChallengeLevelsConfig>("Config/ChallengeLevelsConfig.json", levelgen::kChallengeCount);
+  ASSERT_EQ(rows.size(), std::size_t(levelgen::kChallengeCount));
+  int lastCost = 0;
+  for (const auto& r : rows) {
+    const int level = r.Int("level");
+    const std::string name = "challenge " + std::to_string(level);
+    ASSERT_TRUE(challengeSolutions.contains(level)) << name << " has no recorded solution";
+    const StartedBoard b = StartBoard(r.Int("ropeNumber"), r.IntArray("levelConfig"), r.Int("type"), name);
+    const int moves = CheckBoard(b, challengeSolutions[level], {2, 6}, name);
+    EXPECT_EQ(r.Int("challengeType"), (level - 1) % 2) << name << ": time and step limits alternate";
+    if (r.Int("challengeType") == 1) {
+      EXPECT_GE(r.Int("steps"), moves + 1) << name << ": no room for a single slip";
+      EXPECT_LE(r.Int("steps"), moves + 3) << name << ": the limit does not bite";
+    } else {
+      EXPECT_GE(r.Float("time"), 10.0f + 4.0f * float(moves)) << name << ": too little time";
+      EXPECT_LE(r.Float("time"), 25.0f + 4.0f * float(moves)) << name << ": the limit does not bite";
+    }
+    EXPECT_GT(r.Int("cost"), lastCost) << name;
+    EXPECT_GT(r.Int("newresult"), r.Int("cost")) << name;
+    lastCost = r.Int("cost");
+  }
+}
+
+}  // namespace

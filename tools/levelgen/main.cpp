@@ -1,0 +1,78 @@
+// levelgen: writes the level sheets, their solutions and the rope rest shapes.
+//
+//   levelgen --out assets [--seed N] [--quiet]
+//
+// The committed assets are this program's output for the default seed; tests/levels checks that
+// they still are, so change the generator and run it rather than editing the files.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/levelgen/asset_writer.h"
+#include "tools/levelgen/level_design.h"
+
+namespace {
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "levelgen: %s\nusage: levelgen --out ASSETS_DIR [--seed N] [--quiet]\n", why);
+  return 2;
+}
+
+void PrintCurve(const levelgen::Content& content) {
+  std::printf("level ropes type moves\n");
+  for (const auto& r : content.levels)
+    std::printf("%5d %5d %4d %5zu\n", r.level, r.board.ropeCount, r.board.type, r.solution.size());
+  std::printf("challenge ropes type moves limit\n");
+  for (const auto& r : content.challenges) {
+    if (r.challengeType == 0)
+      std::printf("%9d %5d %4d %5zu %.0fs\n", r.level, r.board.ropeCount, r.board.type, r.solution.size(), r.time);
+    else
+      std::printf("%9d %5d %4d %5zu %d steps\n", r.level, r.board.ropeCount, r.board.type, r.solution.size(), r.steps);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out;
+  std::uint64_t seed = levelgen::kDefaultSeed;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg == "--seed" && i + 1 < argc) {
+      try {
+        seed = std::stoull(argv[++i], nullptr, 0);
+      } catch (const std::exception&) {
+        return Usage("--seed wants a number");
+      }
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else {
+      return Usage(("unknown argument " + arg).c_str());
+    }
+  }
+  if (out.empty()) return Usage("--out is required");
+
+  try {
+    const auto start = std::chrono::steady_clock::now();
+    const levelgen::Content content = levelgen::Generate(seed);
+    const auto generated = std::chrono::steady_clock::now();
+    const levelgen::AssetFiles files = levelgen::RenderAssets(content);
+    levelgen::WriteAssets(files, out);
+    const auto written = std::chrono::steady_clock::now();
+    if (!quiet) {
+      PrintCurve(content);
+      const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      std::printf("generate + solve %.1f ms, render + write %.1f ms, %zu files\n", ms(generated - start),
+                  ms(written - generated), files.size());
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include "platform/audio/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+
+namespace plat {
+
+namespace {
+bool IsMusic(const std::string& item, const std::string& track) { return track == "music" || item == "bg"; }
+}  // namespace
+
+SdlAudioPlayer::SdlAudioPlayer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log(std::string("audio: no audio device (") + SDL_GetError() + "), playing silently");
+    return;
+  }
+  ownsSubsystem_ = true;
+  SDL_AudioSpec want{}, have{};
+  want.freq = format_.rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = static_cast<Uint8>(format_.channels);
+  want.samples = 1024;
+  want.callback = &SdlAudioPlayer::Callback;
+  want.userdata = this;
+  // Let SDL convert to whatever the device wants; we always mix float stereo at 44.1 kHz.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    Log(std::string("audio: no audio device (") + SDL_GetError() + "), playing silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsSubsystem_ = false;
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudioPlayer::SdlAudioPlayer(MixFormat format) : format_(format), manual_(true) {}
+
+SdlAudioPlayer::~SdlAudioPlayer() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioPlayer::Lock() {
+  if (device_) SDL_LockAudioDevice(device_);
+}
+void SdlAudioPlayer::Unlock() {
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+const SdlAudioPlayer::Clip* SdlAudioPlayer::Load(const std::string& item) {
+  auto it = clips_.find(item);
+  if (it != clips_.end()) return it->second.get();
+  std::unique_ptr<Clip>& slot = clips_[item];
+  // Item names come from the game's code, but a name is still never allowed to leave the assets
+  // folder: ResolveResource refuses absolute paths and "..".
+  auto bytes = ReadResource("Sounds/" + item, ".wav");
+  if (!bytes) {
+    Log("audio: no sound \"" + item + "\" (assets/Sounds/" + item + ".wav)");
+    return nullptr;
+  }
+  SDL_AudioSpec spec{};
+  Uint8* pcm = nullptr;
+  Uint32 len = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len)) {
+    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + SDL_GetError() + ")");
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(format_.channels),
+                        format_.rate) < 0) {
+    Log("audio: assets/Sounds/" + item + ".wav cannot be converted (" + SDL_GetError() + ")");
+    SDL_FreeWAV(pcm);
+    return nullptr;
+  }
+  std::vector<Uint8> buf(static_cast<std::size_t>(len) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(buf.data(), pcm, len);
+  SDL_FreeWAV(pcm);
+  cvt.buf = buf.data();
+  cvt.len = static_cast<int>(len);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    Log("audio: assets/Sounds/" + item + ".wav cannot be converted (" + SDL_GetError() + ")");
+    return nullptr;
+  }
+  const int outBytes = cvt.needed ? cvt.len_cvt : static_cast<int>(len);
+  auto clip = std::make_unique<Clip>();
+  clip->samples.resize(static_cast<std::size_t>(outBytes) / sizeof(float));
+  std::memcpy(clip->samples.data(), buf.data(), clip->samples.size() * sizeof(float));
+  clip->frames = static_cast<long>(clip->samples.size()) / format_.channels;
+  slot = std::move(clip);
+  return slot.get();
+}
+
+void SdlAudioPlayer::DoPlay(const PlayRequest& r) {
+  if (!device_ && !manual_) return;  // silent: nobody would hear it
+  const Clip* clip = Load(r.item);
+  if (!clip || clip->frames == 0) return;
+  const bool music = IsMusic(r.item, r.track);
+  Voice v;
+  v.clip = clip;
+  v.volume = std::clamp(r.volume, 0.0f, 1.0f);
+  v.loop = r.loop || music;
+  v.music = music;
+  v.delay = std::max(0L, std::lround(r.delay * static_cast<float>(format_.rate)));
+  v.position = std::max(0L, std::lround(r.startTime * static_cast<float>(format_.rate)));
+  if (v.position >= clip->frames) {
+    if (!v.loop) return;  // starting past the end of a one-shot: nothing to hear
+    v.position %= clip->frames;
+  }
+  Lock();
+  Voice* slot = nullptr;
+  for (Voice& o : voices_) {
+    if (music && o.clip && o.music) o.clip = nullptr;  // one music at a time
+    if (!slot && !o.clip) slot = &o;
+  }
+  if (!slot) {  // all busy: the sound effect nearest its end makes room
+    long bestLeft = -1;
+    for (Voice& o : voices_) {
+      long left = o.loop ? 1L << 40 : o.clip->frames - o.position;
+      if (!slot || left < bestLeft) slot = &o, bestLeft = left;
+    }
+  }
+  *slot = v;
+  Unlock();
+}
+
+void SdlAudioPlayer::StopTrack(const std::string& track) {
+  Lock();
+  for (Voice& v : voices_)
+    if (v.clip && v.music == (track == "music")) v.clip = nullptr;
+  Unlock();
+}
+
+int SdlAudioPlayer::PlayingCount() const {
+  int n = 0;
+  for (const Voice& v : voices_) n += v.clip ? 1 : 0;
+  return n;
+}
+
+void SdlAudioPlayer::Mix(float* out, int frames) {
+  const int ch = format_.channels;
+  std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * ch, 0.0f);
+  for (Voice& v : voices_) {
+    if (!v.clip) continue;
+    long f = 0;
+    if (v.delay > 0) {
+      const long wait = std::min<long>(v.delay, frames);
+      v.delay -= wait;
+      f = wait;
+    }
+    const float* src = v.clip->samples.data();
+    while (f < frames && v.clip) {
+      const long n = std::min<long>(frames - f, v.clip->frames - v.position);
+      float* dst = out + f * ch;
+      const float* s = src + v.position * ch;
+      for (long i = 0; i < n * ch; ++i) dst[i] += s[i] * v.volume;
+      f += n;
+      v.position += n;
+      if (v.position >= v.clip->frames) {
+        if (v.loop)
+          v.position = 0;
+        else
+          v.clip = nullptr;
+      }
+    }
+  }
+  for (long i = 0; i < static_cast<long>(frames) * ch; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SdlAudioPlayer::Callback(void* self, unsigned char* stream, int bytes) {
+  auto* p = static_cast<SdlAudioPlayer*>(self);
+  p->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)) / p->format_.channels);
+}
+
+}  // namespace plat

@@ -10,6 +10,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/engine/resources.h"
+#include "platform/pool/particle_burst.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 
@@ -109,6 +110,22 @@ BoardFixture::BoardFixture(int width, int height) : engine(plat::EngineDef{width
     particles.push_back({glm::vec3(2.1f + r * std::cos(a), 0.5f + 0.3f * std::sin(a * 3.0f), r * std::sin(a)), 0.16f,
                          glm::vec4(1.0f, 0.85f, 0.35f, 0.9f)});
   }
+
+  // A burst as the effect pool spawns them (the reel-in puff at a head), stepped to mid-flight.
+  GameObject& fx = scene.CreateObject("effect_shoujianshe");
+  fx.transform().SetPosition({-0.9f, 1.9f, 2.4f});
+  auto* burst = fx.AddComponent<plat::ParticleBurst>();
+  burst->count = 40;
+  burst->speed = 1.6f;
+  burst->drag = 2.0f;
+  burst->lifetime = 1.0f;
+  burst->startSize = 0.14f;
+  burst->endSize = 0.04f;
+  burst->startColor = {1.0f, 0.75f, 0.4f, 1.0f};
+  burst->endColor = {1.0f, 0.5f, 0.2f, 0.0f};
+  burst->seed = 5;
+  burst->Restart();
+  for (int i = 0; i < 12; ++i) burst->Step(1.0f / 60.0f);
 
   ui.screenWidth = width;
   ui.screenHeight = height;

@@ -9,6 +9,7 @@
 
 #include "board_fixture.h"
 #include "platform/input/input.h"
+#include "platform/pool/particle_burst.h"
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -133,6 +134,21 @@ TEST_F(RenderTest, BoardShowsEachRopeInItsColourOverTheFloorWithTheUiOnTop) {
   ASSERT_GT(board.textRect.w, 100.0f) << "the caption font (fonts-wqy-microhei) is missing";
   EXPECT_GT(inkInText(pic), 400);
   EXPECT_EQ(inkInText(Render(board, false)), 0);
+  // The scene's particle burst glows over the bar; without it the same spot is darker.
+  auto glowAt = [&](const Picture& p) {
+    glm::vec3 c = board.camera->WorldToScreenPoint({-0.9f, 1.9f, 2.4f});
+    float sum = 0;
+    for (int dy = -25; dy <= 25; ++dy)
+      for (int dx = -25; dx <= 25; ++dx) {
+        glm::vec3 q = p.At(static_cast<int>(c.x) + dx, p.height - 1 - static_cast<int>(c.y) + dy);
+        sum += q.r + q.g + q.b;
+      }
+    return sum;
+  };
+  const float withBurst = glowAt(pic);
+  board.scene.Find("effect_shoujianshe")->GetComponent<plat::ParticleBurst>()->SetEnabled(false);
+  EXPECT_GT(withBurst, glowAt(Render(board)) + 30.0f);
+
   // The button's gradient: lighter at the top than at the bottom.
   glm::vec3 top = pic.At(260, static_cast<int>(board.buttonRect.y) + 12);
   glm::vec3 bottom = pic.At(260, static_cast<int>(board.buttonRect.y + board.buttonRect.h) - 12);
@@ -163,8 +179,8 @@ TEST_F(RenderTest, MatchesTheReferencePicture) {
   }
   const std::size_t pixels = pic.rgba.size() / 4;
   plat::render::WritePng(OutDir() + "/board_actual.png", pic.width, pic.height, pic.rgba);
-  EXPECT_LT(sum / static_cast<double>(pixels), 1.5) << "see " << OutDir() << "/board_actual.png";
-  EXPECT_LT(off, pixels / 200) << "see " << OutDir() << "/board_actual.png";
+  EXPECT_LT(sum / static_cast<double>(pixels), 0.5) << "see " << OutDir() << "/board_actual.png";
+  EXPECT_LT(off, pixels / 2000) << "see " << OutDir() << "/board_actual.png";
 }
 
 }  // namespace

@@ -82,13 +82,14 @@ MeshPass::MeshPass(int shadowMapSize)
   particleVbo_ = NewBuffer();
   glBindVertexArray(particleVao_.Get());
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.Get());
-  const GLsizei stride = 9 * sizeof(float);
+  // position 3, corner 2, square flag 1, colour 4
+  const GLsizei stride = 10 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
 }
 
@@ -315,15 +316,24 @@ void MeshPass::DrawParticles(const std::vector<Particle>& particles, const ViewS
   if (particles.empty()) return;
   const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
   const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
-  particleVerts_.clear();
   static const float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-  for (const Particle& p : particles) {
-    float h = p.size * 0.5f;
-    for (const auto& c : kCorners) {
-      glm::vec3 pos = p.position + right * (c[0] * h) + up * (c[1] * h);
-      particleVerts_.insert(particleVerts_.end(), {pos.x, pos.y, pos.z, c[0], c[1], p.color.r, p.color.g, p.color.b, p.color.a});
+  // Blended ones first, additive glows over them: two runs, one upload.
+  particleVerts_.clear();
+  GLsizei blended = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Particle& p : particles) {
+      if (p.additive != (pass == 1)) continue;
+      const float h = p.size * 0.5f, c = std::cos(p.angle), s = std::sin(p.angle);
+      for (const auto& k : kCorners) {
+        const float rx = (k[0] * c - k[1] * s) * h, ry = (k[0] * s + k[1] * c) * h;
+        glm::vec3 pos = p.position + right * rx + up * ry;
+        particleVerts_.insert(particleVerts_.end(), {pos.x, pos.y, pos.z, k[0], k[1], p.square ? 1.0f : 0.0f, p.color.r,
+                                                     p.color.g, p.color.b, p.color.a});
+      }
     }
+    if (pass == 0) blended = static_cast<GLsizei>(particleVerts_.size() / 10);
   }
+  const auto total = static_cast<GLsizei>(particleVerts_.size() / 10);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.Get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(), GL_STREAM_DRAW);
   particle_.Use();
@@ -331,9 +341,15 @@ void MeshPass::DrawParticles(const std::vector<Particle>& particles, const ViewS
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(particleVao_.Get());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particles.size() * 6));
+  if (blended > 0) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, blended);
+  }
+  if (total > blended) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glDrawArrays(GL_TRIANGLES, blended, total - blended);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -9,6 +9,7 @@
 #include "platform/render/gl_util.h"
 #include "platform/render/mesh_pass.h"
 #include "platform/render/ui_pass.h"
+#include "platform/pool/particle_burst.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -32,6 +33,28 @@ Viewport FitViewport(int drawableWidth, int drawableHeight, int designWidth, int
   v.y = (drawableHeight - v.height) / 2;
   return v;
 }
+
+namespace {
+void GatherUnder(const GameObject& obj, const std::vector<const GameObject*>* skip, std::vector<Particle>& out) {
+  if (!obj.ActiveSelf() || obj.IsDestroyed()) return;
+  if (skip && std::find(skip->begin(), skip->end(), &obj) != skip->end()) return;
+  for (const auto& c : obj.Components()) {
+    const auto* burst = dynamic_cast<const ParticleBurst*>(c.get());
+    if (!burst || !burst->Enabled() || burst->Particles().empty()) continue;
+    const glm::mat4 m = burst->LocalToWorld();
+    const glm::vec3 s = obj.transform().LossyScale();
+    const float scale = (std::abs(s.x) + std::abs(s.y) + std::abs(s.z)) / 3.0f;
+    for (const plat::Particle& p : burst->Particles()) {
+      if (p.size <= 0 || p.color.a <= 0) continue;
+      out.push_back({glm::vec3(m * glm::vec4(p.position, 1.0f)), p.size * scale, p.color, p.angle, burst->additive,
+                     burst->shape == ParticleShape::Square});
+    }
+  }
+  for (const GameObject* ch : obj.Children()) GatherUnder(*ch, skip, out);
+}
+}  // namespace
+
+void GatherParticles(const GameObject& root, std::vector<Particle>& out) { GatherUnder(root, nullptr, out); }
 
 // The frame is drawn into `scene` (multisampled when the driver allows) and resolved into
 // `resolved`, which the window and screenshots read.
@@ -141,10 +164,10 @@ void Renderer::RenderFrame(const FrameInput& in) {
     m.meshes.DrawScene(*in.scene, view, m.graphRoots, target, vp);
     m.particles.clear();
     if (in.particles) m.particles.insert(m.particles.end(), in.particles->begin(), in.particles->end());
-    if (gatherer_) gatherer_(*in.scene, nullptr, m.particles);
+    for (const GameObject* root : in.scene->Roots()) GatherUnder(*root, &m.graphRoots, m.particles);
     m.meshes.DrawParticles(m.particles, view);
   }
-  if (in.ui) m.ui.Draw(*in.ui, vp, m.meshes, in.scene, gatherer_);
+  if (in.ui) m.ui.Draw(*in.ui, vp, m.meshes);
   m.meshes.CollectGarbage();
 
   glDisable(GL_SCISSOR_TEST);

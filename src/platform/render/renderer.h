@@ -24,12 +24,19 @@ struct DrawList;
 
 namespace plat::render {
 
-// A live particle, in world space.
-struct Particle {  // 32 bytes
-  glm::vec3 position;
-  float size;  // diameter, world units
-  glm::vec4 color;
+// A live particle, in world space, as the renderer draws it: a camera-facing quad.
+struct Particle {  // 44 bytes
+  glm::vec3 position{0};
+  float size = 0;  // edge length, world units
+  glm::vec4 color{1};
+  float angle = 0;       // in-plane rotation, radians
+  bool additive = false;
+  bool square = false;   // a flat flake (confetti) instead of a round glow
 };
+
+// Adds the live particles of every active ParticleBurst under `root` (active in the hierarchy,
+// enabled) to `out`.
+void GatherParticles(const GameObject& root, std::vector<Particle>& out);
 
 // A rectangle of the drawable in GL pixels (origin bottom-left).
 struct Viewport {
@@ -49,7 +56,7 @@ struct RendererDef {
 struct FrameInput {
   const Scene* scene = nullptr;             // nullptr: background only
   const Camera* camera = nullptr;           // nullptr: no 3D pass
-  const std::vector<Particle>* particles = nullptr;
+  const std::vector<Particle>* particles = nullptr;  // drawn besides the scene's own bursts
   const gui::DrawList* ui = nullptr;        // drawn on top, in viewport pixels
   int drawableWidth = 0, drawableHeight = 0;
   Viewport viewport;                        // the game area inside the drawable
@@ -71,16 +78,9 @@ class Renderer {
 
   int Samples() const;  // the multisampling in use (0 when off)
 
-  // Particles of every active burst under `root` (the whole scene when nullptr) are added to
-  // `out`. Installed by whoever knows the particle components; without it no particles draw
-  // except the ones passed in FrameInput.
-  using ParticleGatherer = void (*)(const Scene& scene, const GameObject* root, std::vector<Particle>& out);
-  void SetParticleGatherer(ParticleGatherer g) { gatherer_ = g; }
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  ParticleGatherer gatherer_ = nullptr;
 };
 
 }  // namespace plat::render

@@ -180,13 +180,15 @@ void main() {
 
 const char* const kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aCorner;
+layout(location = 1) in vec3 aCorner;  // xy corner, z 1 for a square flake
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vCorner;
+flat out float vSquare;
 out vec4 vColor;
 void main() {
-  vCorner = aCorner;
+  vCorner = aCorner.xy;
+  vSquare = aCorner.z;
   vColor = aColor;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
@@ -194,9 +196,15 @@ void main() {
 
 const char* const kParticleFragment = R"(#version 330 core
 in vec2 vCorner;
+flat in float vSquare;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+  if (vSquare > 0.5) {
+    float e = max(abs(vCorner.x), abs(vCorner.y));
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(1.0 - 2.0 * fwidth(e), 1.0, e)));
+    return;
+  }
   float r = length(vCorner);
   float a = 1.0 - smoothstep(0.0, 1.0, r);
   a *= a;

@@ -76,8 +76,7 @@ void UiPass::AddToBatch(GLuint texture, const gui::Rect& clip, GLint firstVertex
   batches_.push_back({texture, clip, firstVertex, end - firstVertex, nullptr});
 }
 
-void UiPass::Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshes, const Scene* scene,
-                  Renderer::ParticleGatherer particlesOf) {
+void UiPass::Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshes) {
   ++frame_;
   if (list.screenWidth <= 0 || list.screenHeight <= 0 || list.commands.empty()) return;
   verts_.clear();
@@ -147,7 +146,7 @@ void UiPass::Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshe
     int y1 = vp.y + vp.height - static_cast<int>(std::floor(b.clip.y * sy));
     glScissor(x0, y0, x1 - x0, y1 - y0);
     if (b.graph) {
-      DrawGraph(*b.graph, list, vp, meshes, scene, particlesOf);
+      DrawGraph(*b.graph, list, vp, meshes);
       uiState = false;
       continue;
     }
@@ -170,8 +169,7 @@ void UiPass::Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshe
   glDisable(GL_BLEND);
 }
 
-void UiPass::DrawGraph(const gui::DrawCommand& cmd, const gui::DrawList& list, const Viewport& vp, MeshPass& meshes,
-                       const Scene* scene, Renderer::ParticleGatherer particlesOf) {
+void UiPass::DrawGraph(const gui::DrawCommand& cmd, const gui::DrawList& list, const Viewport& vp, MeshPass& meshes) {
   // The object's local origin lands on `center`; one world unit is pixelsPerUnit pixels; x right
   // and y up as in the world, depth along +z.
   const glm::vec3 origin = cmd.object->transform().Position();
@@ -188,11 +186,9 @@ void UiPass::DrawGraph(const gui::DrawCommand& cmd, const gui::DrawList& list, c
   view.proj = glm::ortho(left, right, bottom, top, -depthRange, depthRange);
   glClear(GL_DEPTH_BUFFER_BIT);
   meshes.DrawSubtree(*cmd.object, view);
-  if (particlesOf && scene) {
-    graphParticles_.clear();
-    particlesOf(*scene, cmd.object, graphParticles_);
-    meshes.DrawParticles(graphParticles_, view);
-  }
+  graphParticles_.clear();
+  GatherParticles(*cmd.object, graphParticles_);
+  meshes.DrawParticles(graphParticles_, view);
   glViewport(vp.x, vp.y, vp.width, vp.height);
 }
 

@@ -15,10 +15,9 @@ class UiPass {
  public:
   UiPass();
 
-  // `vp` is the game area the list's screen maps onto. Graph holders are drawn through `meshes`;
-  // `particlesOf` adds the particles under a graph's object.
-  void Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshes, const Scene* scene,
-            Renderer::ParticleGatherer particlesOf);
+  // `vp` is the game area the list's screen maps onto. Graph holders (objects and their
+  // particles) are drawn through `meshes`.
+  void Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshes);
 
  private:
   struct CachedTexture {
@@ -37,8 +36,7 @@ class UiPass {
   void PushQuad(const gui::Rect& r, float pad, const glm::vec4& uv, const gui::Rgba& c0, const gui::Rgba& c1,
                 const gui::Rgba& outline, float radius, float blur, float outlineWidth, int mode);
   void AddToBatch(GLuint texture, const gui::Rect& clip, GLint firstVertex);
-  void DrawGraph(const gui::DrawCommand& cmd, const gui::DrawList& list, const Viewport& vp, MeshPass& meshes,
-                 const Scene* scene, Renderer::ParticleGatherer particlesOf);
+  void DrawGraph(const gui::DrawCommand& cmd, const gui::DrawList& list, const Viewport& vp, MeshPass& meshes);
 
   Program program_;
   VertexArray vao_;

@@ -98,7 +98,9 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   std::shared_ptr<const ChallengeLevelsConfig> GetChallengeLevelsConfig(int level) const;
 
   // True when button clickId was already counted today (local calendar day); otherwise records
-  // now and returns false. A marker that cannot be read counts as not today.
+  // now under "click" + clickId and returns false. The marker is kept in LocalDateTime::ToText's
+  // fixed form, so a change of the device's regional format cannot break it; a marker that does
+  // not parse (edited, or from elsewhere) counts as not today and is rewritten.
   bool IsClick(int clickId);
 
  private:

@@ -240,6 +240,30 @@ TEST(PrefStore, DamagedOrForeignFileIsMovedAsideAndStartsFresh) {
   }
 }
 
+// A file another program holds locked may be perfectly good: it is waited for briefly, and then
+// left alone rather than moved aside.
+TEST(PrefStore, ALockedFileIsNeverMovedAside) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.db";
+  RunSql(file,
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+         "PRAGMA application_id = 1397641816; INSERT INTO prefs VALUES('golds', 31);");
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    plat::ScopedLogCapture log;
+    PrefStore store(dir.str());
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(log.Contains("leaving it as it is")) << log.Text();
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(MovedAside(dir.path).empty());
+  PrefStore store(dir.str());
+  EXPECT_EQ(store.GetInt("golds"), 31);
+}
+
 TEST(PrefStore, EmptyFileIsAFreshStoreNotDamage) {
   TempDir dir;
   WriteBytes(dir.path / "prefs.db", "");

@@ -259,3 +259,13 @@ TEST(SheetLoader, AFailedReloadKeepsTheRowsLoadedBefore) {
   EXPECT_EQ(t.loader.Get<LevelsConfig>(2), before);
   EXPECT_NE(t.loader.Get<ChallengeLevelsConfig>(1), nullptr);
 }
+
+// The generated tables in assets/ meet the format and hold every level the game can ask for.
+TEST(SheetLoader, ShippedTablesLoad) {
+  plat::SheetLoader loader;  // the engine's resources
+  loader.Register<SnarlixConfig_LevelsConfig_Sheet, LevelsConfig>(kLevelsSheetPath, 80);
+  loader.Register<SnarlixConfig_ChallengeLevelsConfig_Sheet, ChallengeLevelsConfig>(kChallengeLevelsSheetPath, 14);
+  ASSERT_NO_THROW(loader.Load());
+  EXPECT_EQ(loader.Get<LevelsConfig>(1)->level(), 1);
+  EXPECT_EQ(loader.Get<ChallengeLevelsConfig>(14)->level(), 14);
+}

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -36,45 +37,55 @@ std::optional<std::string> Exec(sqlite3* db, const char* sql) {
   return msg;
 }
 
-// The first column of every row of a query, as texts; nullopt (and the error) when it fails.
-std::optional<std::vector<std::string>> Column(sqlite3* db, const char* sql, std::string* error) {
+// Why a file cannot serve as our store. Only `damaged` problems move the file aside: a busy or
+// unreadable file (another instance holding a lock, a full or read-only disk) may be perfectly
+// good, and renaming it would lose the player's progress.
+struct Problem {
+  std::string reason;
+  bool damaged = true;
+};
+
+// The first column of every row of a query, as texts; a Problem when it fails.
+std::variant<std::vector<std::string>, Problem> Column(sqlite3* db, const char* sql) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-    *error = sqlite3_errmsg(db);
-    return std::nullopt;
-  }
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
   std::vector<std::string> out;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    out.emplace_back(t ? t : "");
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      out.emplace_back(t ? t : "");
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  if (rc != SQLITE_DONE) *error = sqlite3_errmsg(db);
+  std::string msg = sqlite3_errmsg(db);
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return out;
+  if (rc == SQLITE_OK) return out;
+  int primary = rc & 0xff;
+  return Problem{msg, primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT};
 }
 
 // Why the open file cannot serve as our store (nullopt when it can). Also switches on WAL, which
 // is the first statement that reads the file and so the one that notices a foreign header.
-std::optional<std::string> ProblemWith(sqlite3* db, bool* fresh) {
-  std::string err;
-  auto mode = Column(db, "PRAGMA journal_mode=WAL", &err);
-  if (!mode) return err;
-  if (mode->empty() || (*mode)[0] != "wal") return "cannot switch it to WAL mode";
-  auto check = Column(db, "PRAGMA quick_check", &err);
-  if (!check) return err;
-  if (check->empty() || (*check)[0] != "ok") return "integrity check failed: " + (check->empty() ? "" : (*check)[0]);
-  auto appId = Column(db, "PRAGMA application_id", &err);
-  auto tables = Column(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", &err);
-  if (!appId || !tables) return err;
-  int id = appId->empty() ? 0 : std::atoi((*appId)[0].c_str());
-  *fresh = id == 0 && tables->empty();
+std::optional<Problem> ProblemWith(sqlite3* db, bool* fresh) {
+  auto first = [&](const char* sql, std::vector<std::string>* rows) -> std::optional<Problem> {
+    auto r = Column(db, sql);
+    if (auto* p = std::get_if<Problem>(&r)) return *p;
+    *rows = std::get<std::vector<std::string>>(std::move(r));
+    return std::nullopt;
+  };
+  std::vector<std::string> mode, check, appId, tables, columns;
+  if (auto p = first("PRAGMA journal_mode=WAL", &mode)) return p;
+  if (mode.empty() || mode[0] != "wal") return Problem{"cannot switch it to WAL mode", false};
+  if (auto p = first("PRAGMA quick_check", &check)) return p;
+  if (check.empty() || check[0] != "ok") return Problem{"integrity check failed: " + (check.empty() ? "" : check[0])};
+  if (auto p = first("PRAGMA application_id", &appId)) return p;
+  if (auto p = first("SELECT name FROM sqlite_schema WHERE type = 'table'", &tables)) return p;
+  int id = appId.empty() ? 0 : std::atoi(appId[0].c_str());
+  *fresh = id == 0 && tables.empty();
   if (*fresh) return std::nullopt;
-  if (id != kApplicationId) return "it belongs to another program";
-  auto columns = Column(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &err);
-  if (!columns) return err;
-  if (*columns != std::vector<std::string>{"key", "value"}) return "unexpected table layout";
+  if (id != kApplicationId) return Problem{"it belongs to another program"};
+  if (auto p = first("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns)) return p;
+  if (columns != std::vector<std::string>{"key", "value"}) return Problem{"unexpected table layout"};
   return std::nullopt;
 }
 
@@ -145,7 +156,7 @@ bool PrefStore::OpenFile() {
       Close();
       return false;
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, 1000);  // another instance briefly holding the file
     bool fresh = false;
     auto problem = ProblemWith(db_, &fresh);
     if (!problem) {
@@ -163,14 +174,18 @@ bool PrefStore::OpenFile() {
       break;
     }
     Close();
+    if (!problem->damaged) {
+      Log(fmt::format("Preferences: cannot read {} ({}); leaving it as it is", path_, problem->reason));
+      return false;
+    }
     if (attempt == 1) return false;  // a file we just made is unusable: give up on the disk
     auto moved = MoveAside(path_);
     if (!moved) {
-      Log(fmt::format("Preferences: {} is unusable ({}) and cannot be moved aside", path_, *problem));
+      Log(fmt::format("Preferences: {} is unusable ({}) and cannot be moved aside", path_, problem->reason));
       return false;
     }
-    Log(fmt::format("Preferences: {} is damaged or not ours ({}); moved it to {} and starting fresh", path_, *problem,
-                    *moved));
+    Log(fmt::format("Preferences: {} is damaged or not ours ({}); moved it to {} and starting fresh", path_,
+                    problem->reason, *moved));
   }
 
   if (auto err = Exec(db_, "PRAGMA synchronous=FULL")) {

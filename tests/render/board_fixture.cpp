@@ -16,10 +16,10 @@
 
 namespace snarlix_test {
 
-const glm::vec4 BoardFixture::kRopeColors[kRopes] = {
+const glm::vec4 Board::kRopeColors[kRopes] = {
     {250 / 255.f, 129 / 255.f, 18 / 255.f, 1}, {254 / 255.f, 195 / 255.f, 51 / 255.f, 1},
     {52 / 255.f, 255 / 255.f, 255 / 255.f, 1}, {250 / 255.f, 21 / 255.f, 0, 1}};
-const char* const BoardFixture::kRopeLooks[kRopes] = {"rope_plain", "rope_striped", "rope_braided", "rope_dotted"};
+const char* const Board::kRopeLooks[kRopes] = {"rope_plain", "rope_striped", "rope_braided", "rope_dotted"};
 
 namespace {
 using plat::GameObject;
@@ -73,7 +73,7 @@ std::shared_ptr<Mesh> Tube(const std::vector<glm::vec3>& ctrl, float radius, int
 }
 }  // namespace
 
-BoardFixture::BoardFixture(int width, int height) : engine(plat::EngineDef{width, height}) {
+Board::Board(plat::Scene& scene) {
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
   cam.transform().SetPosition({0, 9.5f, -5.4f});
@@ -104,13 +104,6 @@ BoardFixture::BoardFixture(int width, int height) : engine(plat::EngineDef{width
     glow.GetComponent<MeshRenderer>()->material.SetColor("_EmissionColor", kRopeColors[i]);
     (void)end;
   }
-  for (int k = 0; k < 24; ++k) {
-    float a = glm::two_pi<float>() * static_cast<float>(k) / 24.0f;
-    float r = 0.25f + 0.35f * static_cast<float>(k % 3) / 2.0f;
-    particles.push_back({glm::vec3(2.1f + r * std::cos(a), 0.5f + 0.3f * std::sin(a * 3.0f), r * std::sin(a)), 0.16f,
-                         glm::vec4(1.0f, 0.85f, 0.35f, 0.9f)});
-  }
-
   // A burst as the effect pool spawns them (the reel-in puff at a head), stepped to mid-flight.
   GameObject& fx = scene.CreateObject("effect_shoujianshe");
   fx.transform().SetPosition({-0.9f, 1.9f, 2.4f});
@@ -126,6 +119,15 @@ BoardFixture::BoardFixture(int width, int height) : engine(plat::EngineDef{width
   burst->seed = 5;
   burst->Restart();
   for (int i = 0; i < 12; ++i) burst->Step(1.0f / 60.0f);
+}
+
+BoardFixture::BoardFixture(int width, int height) : engine(plat::EngineDef{width, height}) {
+  for (int k = 0; k < 24; ++k) {
+    float a = glm::two_pi<float>() * static_cast<float>(k) / 24.0f;
+    float r = 0.25f + 0.35f * static_cast<float>(k % 3) / 2.0f;
+    particles.push_back({glm::vec3(2.1f + r * std::cos(a), 0.5f + 0.3f * std::sin(a * 3.0f), r * std::sin(a)), 0.16f,
+                         glm::vec4(1.0f, 0.85f, 0.35f, 0.9f)});
+  }
 
   ui.screenWidth = width;
   ui.screenHeight = height;
@@ -177,6 +179,6 @@ void BoardFixture::AddText(const std::string& label, float x, float baseline) {
   ui.commands.push_back(cmd);
 }
 
-glm::vec3 BoardFixture::RopePoint(int rope, float t) const { return Bezier(ropeControl[rope], t); }
+glm::vec3 Board::RopePoint(int rope, float t) const { return Bezier(ropeControl[rope], t); }
 
 }  // namespace snarlix_test

@@ -17,16 +17,26 @@
 
 namespace snarlix_test {
 
-struct BoardFixture {
+// The 3D part, built into any scene (a test's own, or a runtime's).
+struct Board {
   static constexpr int kRopes = 4;
   // The progress store's first four rope colours.
   static const glm::vec4 kRopeColors[kRopes];
   static const char* const kRopeLooks[kRopes];
 
-  plat::Engine engine;
-  plat::Scene scene;
   plat::Camera* camera = nullptr;
   std::vector<glm::vec3> ropeControl[kRopes];  // cubic Bézier control points, head to end
+
+  explicit Board(plat::Scene& scene);
+  glm::vec3 RopePoint(int rope, float t) const;
+};
+
+struct BoardFixture {
+  static constexpr int kRopes = Board::kRopes;
+  plat::Engine engine;
+  plat::Scene scene;
+  Board board{scene};
+  plat::Camera* camera = board.camera;
   std::vector<plat::render::Particle> particles;
   plat::gui::FontAtlas atlas;
   plat::gui::DrawList ui;
@@ -34,7 +44,7 @@ struct BoardFixture {
   plat::gui::Rect textRect;  // where the caption's glyphs landed
 
   explicit BoardFixture(int width = 750, int height = 1334);
-  glm::vec3 RopePoint(int rope, float t) const;
+  glm::vec3 RopePoint(int rope, float t) const { return board.RopePoint(rope, t); }
   // `label` in the caption font at `x, baseline` in UI pixels, dark blue.
   void AddText(const std::string& label, float x, float baseline);
 };

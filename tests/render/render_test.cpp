@@ -106,8 +106,8 @@ TEST_F(RenderTest, BoardShowsEachRopeInItsColourOverTheFloorWithTheUiOnTop) {
       EXPECT_GT(Saturation(c), 0.35f);
       int nearest = 0;
       for (int k = 1; k < BoardFixture::kRopes; ++k)
-        if (HueDistance(Hue(c), Hue(glm::vec3(BoardFixture::kRopeColors[k]))) <
-            HueDistance(Hue(c), Hue(glm::vec3(BoardFixture::kRopeColors[nearest]))))
+        if (HueDistance(Hue(c), Hue(glm::vec3(snarlix_test::Board::kRopeColors[k]))) <
+            HueDistance(Hue(c), Hue(glm::vec3(snarlix_test::Board::kRopeColors[nearest]))))
           nearest = k;
       EXPECT_EQ(nearest, rope) << "pixel " << c.r << "," << c.g << "," << c.b;
     }

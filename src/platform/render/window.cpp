@@ -28,8 +28,17 @@ bool IsHeadlessDriver(const char* driver) {
 
 std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
   const bool driverChosen = EnvSet("SDL_VIDEODRIVER");
-  if (def.offscreen && !driverChosen && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const bool displayNamed = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+  if (def.offscreen && !driverChosen && !displayNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a display named, SDL would probe Wayland (which complains on stderr) and then fall
+  // back to its offscreen driver; we can say "no display" straight away. A console driver such
+  // as kmsdrm is still there for whoever names it in SDL_VIDEODRIVER.
+  if (!def.offscreen && !driverChosen && !displayNamed) {
+    error = "no display available; run with --headless";
+    return nullptr;
+  }
+#endif
   // Touch screens: SDL turns touches into mouse events as well; we read fingers ourselves and
   // drop the copies (SDL_TOUCH_MOUSEID), and want no touches made from the mouse either.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -1,0 +1,116 @@
+#include "app/desktop_shell.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/audio/sdl_audio.h"
+#include "platform/engine/log.h"
+#include "platform/gui/draw_list.h"
+#include "platform/gui/root.h"
+#include "platform/render/image_io.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/runtime/runtime.h"
+#include "platform/scene/camera.h"
+
+namespace snarlix_app {
+
+namespace {
+
+// The SDL backend is installed for the run and the silent one put back afterwards, so the
+// device closes before SDL shuts down, also when the game throws.
+struct SoundForRun {
+  explicit SoundForRun(bool on) {
+    if (on) plat::AudioPlayer::Install(std::make_unique<plat::SdlAudioPlayer>());
+  }
+  ~SoundForRun() { plat::AudioPlayer::Install(nullptr); }
+  SoundForRun(const SoundForRun&) = delete;
+  SoundForRun& operator=(const SoundForRun&) = delete;
+};
+
+void Draw(plat::Runtime& rt, plat::render::Window& window, plat::render::Renderer& renderer, plat::gui::DrawList& ui) {
+  ui.Clear();
+  rt.ui().BuildDrawList(ui);
+  plat::render::FrameInput in;
+  in.scene = &rt.scene();
+  in.camera = plat::Camera::Main();
+  in.ui = &ui;
+  in.drawableWidth = window.DrawableWidth();
+  in.drawableHeight = window.DrawableHeight();
+  in.viewport = window.GameArea();
+  renderer.RenderFrame(in);
+}
+
+}  // namespace
+
+int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
+  const bool screenshot = !options.screenshot.empty();
+  plat::render::WindowDef def;
+  def.fullscreen = options.fullscreen;
+  def.offscreen = screenshot;
+  std::string error;
+  std::unique_ptr<plat::render::Window> window = plat::render::Window::Open(def, error);
+  if (!window) {
+    std::fprintf(stderr, "snarlix: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<plat::render::Renderer> renderer;
+  try {
+    renderer = std::make_unique<plat::render::Renderer>();
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "snarlix: %s; run with --headless\n", e.what());
+    return 1;
+  }
+  plat::Engine& engine = rt.engine();
+  window->SyncScreenSize(engine);
+  SoundForRun sound(!screenshot);
+  plat::gui::DrawList ui;
+
+  if (screenshot) {
+    const long frames = options.frames > 0 ? options.frames : 1;
+    for (long i = 0; i < frames; ++i) {
+      window->PumpEvents(rt.input(), engine);
+      rt.Frame(plat::Runtime::kFixedStep);
+      Draw(rt, *window, *renderer, ui);
+    }
+    int w = 0, h = 0;
+    const auto pixels = renderer->ReadPixels(w, h);
+    if (!plat::render::WritePng(options.screenshot, w, h, pixels)) {
+      std::fprintf(stderr, "snarlix: cannot write the screenshot %s\n", options.screenshot.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  if (!window->VsyncActive()) plat::Log("desktop: no vsync; pacing frames by the clock");
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (true) {
+    if (!window->PumpEvents(rt.input(), engine) || engine.QuitRequested()) break;
+    if (window->Minimized()) {
+      // Nothing to see: sleep until the window comes back, and do not count the time away as a
+      // frame (the runtime clamps long frames anyway).
+      SDL_WaitEventTimeout(nullptr, 200);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+    rt.Frame(dt);
+    Draw(rt, *window, *renderer, ui);
+    window->Swap();
+    if (!window->VsyncActive()) {
+      const int fps = engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60;
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      const double budget = 1.0 / fps;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+  }
+  return 0;
+}
+
+}  // namespace snarlix_app

@@ -91,6 +91,19 @@ TEST(PrefStore, ValuesDefaultsAndKindsSurviveReopen) {
   EXPECT_EQ(again.GetString("golds", "none"), "none");  // an integer is not a text
 }
 
+TEST(PrefStore, ReportsEveryWrite) {
+  TempDir dir;
+  PrefStore store(dir.str());
+  std::vector<std::string> keys;
+  store.OnWrite.AddKeyed(plat::HandlerKey::Slot(&keys, 0), [&](const std::string& k) {
+    keys.push_back(k + "=" + std::to_string(store.GetInt(k, -1)));  // the value is in place
+  });
+  store.SetInt("golds", 3);
+  store.SetString("click1", "x");
+  store.DeleteKey("golds");
+  EXPECT_EQ(keys, (std::vector<std::string>{"golds=3", "click1=-1", "golds=-1"}));
+}
+
 TEST(PrefStore, CurrentIsTheLatestOpenStore) {
   TempDir a, b;
   EXPECT_FALSE(PrefStore::HasCurrent());

@@ -250,23 +250,18 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-bool PrefStore::SetInt(std::string_view key, int value) {
-  Value v = value;
-  bool ok = Write(key, &v);
-  values_.insert_or_assign(std::string(key), std::move(v));
-  return ok;
-}
+bool PrefStore::SetInt(std::string_view key, int value) { return Change(key, Value(value)); }
+bool PrefStore::SetString(std::string_view key, std::string_view value) { return Change(key, Value(std::string(value))); }
+bool PrefStore::DeleteKey(std::string_view key) { return Change(key, std::nullopt); }
 
-bool PrefStore::SetString(std::string_view key, std::string_view value) {
-  Value v = std::string(value);
-  bool ok = Write(key, &v);
-  values_.insert_or_assign(std::string(key), std::move(v));
-  return ok;
-}
-
-bool PrefStore::DeleteKey(std::string_view key) {
-  bool ok = Write(key, nullptr);
-  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+// The memory copy follows every change, even one the disk refused, so the game stays consistent
+// for the rest of the run.
+bool PrefStore::Change(std::string_view key, std::optional<Value> value) {
+  bool ok = Write(key, value ? &*value : nullptr);
+  std::string k(key);
+  if (value) values_.insert_or_assign(k, std::move(*value));
+  else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  OnWrite.Invoke(k);
   return ok;
 }
 

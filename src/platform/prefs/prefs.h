@@ -20,9 +20,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "platform/engine/event.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,6 +60,10 @@ class PrefStore {
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
 
+  // Raised after every SetInt, SetString and DeleteKey with the key (the headless driver reports
+  // preference writes from here).
+  Event<const std::string&> OnWrite;
+
   // False when the store could not use its file and keeps values in memory only.
   bool IsPersistent() const { return db_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -65,6 +72,7 @@ class PrefStore {
   using Value = std::variant<int, std::string>;
 
   bool OpenFile();
+  bool Change(std::string_view key, std::optional<Value> value);
   bool Write(std::string_view key, const Value* value);
   void Close();
 

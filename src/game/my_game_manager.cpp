@@ -1,0 +1,164 @@
+// Start-up, level loads, restart, skip and the skin updates of the level manager. The crossing
+// rule is in my_game_manager_rules.cpp, challenges and pacing in my_game_manager_challenge.cpp.
+#include "game/my_game_manager.h"
+
+#include "board/rope_handle_control.h"
+#include "board/runtime_rope.h"
+#include "game/gang.h"
+#include "game/hint.h"
+#include "game/level_rows.h"
+#include "game/permutation_and_combination.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/pool/effect_pool.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_loader.h"
+#include "player/ad_control.h"
+#include "player/my_game_info.h"
+
+// my_game_manager_windows.cpp: the one call into the window manager.
+void ShowMainViewIfClosed();
+
+namespace {
+
+constexpr int kTutorialLevel = 1;
+constexpr int kRandomLevelFloor = 15;
+constexpr float kBarDepth = -2.23f;
+
+template <class T>
+T* RequiredComponent(const char* path) {
+  plat::GameObject* obj = plat::Scene::Current().Find(path);
+  T* c = obj ? obj->GetComponent<T>() : nullptr;
+  if (!c) plat::Log(std::string("MyGameManager: the scene has no ") + path + " with its component");
+  return c;
+}
+
+}  // namespace
+
+void MyGameManager::OnInit() {
+  handleControl = RequiredComponent<RopeHandleControl>("Floor");
+  gang = RequiredComponent<Gang>("Gang");
+  pool = plat::EffectPool::Find("Effects");
+  ropes.clear();
+  for (int k = 1; k <= 4; ++k)
+    ropes.push_back(RequiredComponent<RuntimeRope>(("UluSolver/Rope" + std::to_string(k)).c_str()));
+  // Everything below refers to the board of this scene only; a tutorial pointer or a timer of an
+  // earlier board (tests build one scene after another) must not leak into it.
+  hint = nullptr;
+  tween.reset();
+  stepTimer.reset();
+  if (handleControl) handleControl->OnDown.Add(this, &MyGameManager::HandleControl_OnDown);
+  intersectionRope.clear();
+  LoadLevel(MyGameInfo::Instance().currLevel());
+  UpdataSkin();
+  UpdataPin();
+  UpdataGang();
+  GetAdIntExtraParams();
+}
+
+void MyGameManager::PlaceBar(int type) {
+  if (gang) gang->transform().SetPosition(glm::vec3(0.0f, type == 1 ? 4.07f : 2.0f, kBarDepth));
+}
+
+void MyGameManager::SetUpBoard(int ropeNumber, const std::vector<int>& shapes, int type, bool logShapes) {
+  currRopes.clear();
+  handleControl->CheckHandle();
+  handleControl->SetHeadPoints(ropeNumber);
+  for (int d = 0; d < 4; ++d) {
+    RuntimeRope* r = ropes[static_cast<std::size_t>(d)];
+    if (d < ropeNumber) {
+      int shape = shapes[static_cast<std::size_t>(d)];
+      if (logShapes) plat::Log(std::to_string(shape));
+      r->gameObject().SetActive(true);
+      currRopes.push_back(d);
+      r->ReSetRope(shape, type);
+    } else {
+      r->gameObject().SetActive(false);
+    }
+  }
+  ropeIds = PermutationAndCombination<int>::GetCombination(currRopes, 2).value_or(std::vector<std::vector<int>>{});
+}
+
+void MyGameManager::LoadLevel(int level) {
+  MyGameInfo& info = MyGameInfo::Instance();
+  if (level > info.maxLevel) {
+    level = plat::RandomRange(kRandomLevelFloor, info.maxLevel);
+    info.SetCurrLevel(level);
+  }
+  levelConfig = info.GetLevelConfig(level);
+  if (!levelConfig) {
+    plat::Log("MyGameManager: no level row " + std::to_string(level));
+    return;
+  }
+  if (stepTimer) stepTimer->Kill();
+  PlaceBar(levelConfig->type());
+  SetUpBoard(levelConfig->ropeNumber(), levelConfig->levelConfig(), levelConfig->type(), false);
+  counter = 0;
+  isChallengeLevel = false;
+  handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+  // The pointer belongs to one attempt at level 1: a restart replaces it and a skip to the next
+  // level takes it away, instead of leaving a pointer on a board it does not belong to.
+  RemoveHint();
+  if (levelConfig->level() == kTutorialLevel) {
+    plat::GameObject& obj = plat::InstantiatePrefab(plat::Scene::Current(), "Prefabs/Hint");
+    hint = obj.GetComponent<Hint>();
+    if (hint) hint->SetObj(handleControl->ends.empty() ? nullptr : handleControl->ends[0]);
+    AdControl::Instance().SendEvent("ShowGuideStep");
+  }
+  handleControl->isMoving = false;
+  AdControl::Instance().ShowBanner();
+  OnLevelLoaded.Invoke();
+}
+
+void MyGameManager::ReStart() {
+  if (isChallengeLevel) {
+    ShowMainViewIfClosed();
+    if (challengeLevelConfig && challengeLevelConfig->challengeType() == 1)
+      handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+    LoadChallengeLevel(curChallengeLevel);
+  } else {
+    LoadLevel(MyGameInfo::Instance().currLevel());
+    ShowMainViewIfClosed();
+  }
+}
+
+void MyGameManager::NextLevel() {
+  MyGameInfo& info = MyGameInfo::Instance();
+  info.SetCurrLevel(info.currLevel() + 1);
+  info.SetPlayerLevel(info.playerLevel() + 1);
+  LoadLevel(info.currLevel());
+  ShowMainViewIfClosed();
+}
+
+void MyGameManager::UpdataSkin() {
+  int skin = MyGameInfo::Instance().currSkin();
+  for (RuntimeRope* r : ropes)
+    if (r) r->ChangeMaterial(skin);
+  ChangeColor();
+}
+
+void MyGameManager::UpdataPin() {
+  if (handleControl) handleControl->ChangePin(MyGameInfo::Instance().currPin());
+  ChangeColor();
+}
+
+void MyGameManager::UpdataGang() {
+  if (gang) gang->SetGang(MyGameInfo::Instance().currGang());
+  ChangeColor();
+}
+
+void MyGameManager::ChangeColor() {
+  for (RuntimeRope* r : ropes)
+    if (r) r->ChangeColor();
+}
+
+void MyGameManager::RemoveHint() {
+  if (!hint) return;
+  plat::Scene::Current().Destroy(hint->gameObject());
+  hint = nullptr;
+}
+
+void MyGameManager::HintNext() {
+  if (levelConfig && levelConfig->level() == kTutorialLevel && hint) hint->Next();
+}

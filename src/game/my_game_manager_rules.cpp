@@ -1,0 +1,83 @@
+// The rule of the puzzle: after every landing, each rope that crosses no other rope is handed to
+// its contact test; ropes that pass leave and report back here.
+#include <algorithm>
+
+#include "board/feedback.h"
+#include "board/rope_handle_control.h"
+#include "board/runtime_rope.h"
+#include "game/hint.h"
+#include "game/level_rows.h"
+#include "game/my_game_manager.h"
+#include "game/permutation_and_combination.h"
+#include "game/utilty.h"
+#include "platform/audio/audio.h"
+#include "platform/pool/effect_pool.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "player/ad_control.h"
+
+namespace {
+
+constexpr float kShakeGap = 0.5f;
+constexpr float kEffectLife = 2.0f;
+constexpr int kWinEffectPoint = 2;
+
+bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+void AddOnce(std::vector<int>& v, int x) {
+  if (!Contains(v, x)) v.push_back(x);
+}
+
+}  // namespace
+
+void MyGameManager::HandleControl_OnDown() {
+  counter = 0;
+  intersectionRope.clear();
+  const auto& heads = handleControl->heads;
+  const auto& ends = handleControl->ends;
+  for (const auto& pair : ropeIds) {
+    const auto a = static_cast<std::size_t>(pair[0]);
+    const auto b = static_cast<std::size_t>(pair[1]);
+    if (Utilty::IsIntersection(heads[a]->transform().Position(), ends[a]->transform().Position(),
+                               heads[b]->transform().Position(), ends[b]->transform().Position())) {
+      AddOnce(intersectionRope, pair[0]);
+      AddOnce(intersectionRope, pair[1]);
+    }
+  }
+  std::vector<int> sorted = currRopes;
+  std::sort(sorted.begin(), sorted.end());
+  for (int id : sorted)
+    if (!Contains(intersectionRope, id)) ropes[static_cast<std::size_t>(id)]->AddParticleCollision();
+}
+
+void MyGameManager::RemoveRope(int id) {
+  auto it = std::find(currRopes.begin(), currRopes.end(), id);
+  if (it != currRopes.end()) currRopes.erase(it);
+  counter += 1;
+  if (currRopes.size() >= 2) {
+    ropeIds = PermutationAndCombination<int>::GetCombination(currRopes, 2).value_or(std::vector<std::vector<int>>{});
+    plat::AudioPlayer::Current().Play("wanc");
+  } else if (currRopes.size() == 1) {
+    ropeIds.clear();
+  } else {
+    OnWin.Invoke();
+    if (isChallengeLevel && challengeLevelConfig && challengeLevelConfig->challengeType() == 1)
+      handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+    if (pool && handleControl->points.size() > kWinEffectPoint) {
+      glm::vec3 at = handleControl->points[kWinEffectPoint]->transform().Position();
+      pool->Despawn(pool->Spawn("effect_shengli", at, glm::vec3(-90.0f, 0.0f, 0.0f)), kEffectLife);
+    }
+    plat::AudioPlayer::Current().Play("wancall");
+    RemoveHint();
+    handleControl->isMoving = true;
+  }
+  if (counter > 1) OnRopeHint.Invoke(counter);
+  if (IsVibratorOn()) RopeShake();
+}
+
+void MyGameManager::RopeShake() {
+  if (tween && tween->IsPlaying()) return;
+  AdControl::Instance().CallShake();
+  tween = plat::Tweens().Value(0.0f, 1.0f, kShakeGap, [](float) {});
+  tween->OnComplete([] { AdControl::Instance().CallShake(); });
+}

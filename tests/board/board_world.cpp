@@ -1,0 +1,193 @@
+#include "tests/board/board_world.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "board/register_board_components.h"
+#include "board/rope_handle_control.h"
+#include "board/runtime_rope.h"
+#include "game/my_game_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/resources.h"
+#include "platform/pool/effect_pool.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene_loader.h"
+#include "player/android_helper.h"
+#include "player/my_game_info.h"
+#include "tools/levelgen/rest_shape.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace boardtest {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+fs::path FreshTempDir(const char* what) {
+  static std::atomic<int> counter{0};
+  fs::path p = fs::temp_directory_path() /
+               (std::string("snarlix_") + what + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + path.string());
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+int Layer(const BoardSpec& b, std::size_t k) { return k < b.layers.size() ? b.layers[k] : static_cast<int>(k); }
+
+// The rest-shape numbers of a board, writing each shape's file on the way.
+std::vector<int> Shapes(const BoardSpec& b, const fs::path& dir) {
+  std::vector<int> out;
+  const int count = static_cast<int>(b.points.size());
+  for (std::size_t k = 0; k < b.points.size(); ++k) {
+    levelgen::RestShapeKey key;
+    key.type = b.type == 1 ? 1 : 0;
+    key.rope = static_cast<int>(k);
+    key.ropeCount = count;
+    key.point = b.points[k];
+    key.layer = Layer(b, k);
+    WriteText(dir / (key.ResourcePath() + ".json"), levelgen::RestShapeJson(levelgen::BuildRestShape(key)));
+    out.push_back(key.Number());
+  }
+  return out;
+}
+
+// The host calls (ads, analytics, vibration) go out only on Android; the tests watch them.
+plat::EngineDef AndroidScreen() {
+  plat::EngineDef d;
+  d.platform = plat::PlatformId::Android;
+  return d;
+}
+
+void RegisterAll() {
+  RegisterBoardComponents();
+  plat::RegisterPoolComponents();
+  RegisterAndroidHelperComponent();
+}
+
+}  // namespace
+
+TestAssets::TestAssets(const std::vector<BoardSpec>& levels, const std::vector<BoardSpec>& challenges) {
+  fs::path dir = FreshTempDir("assets");
+  dir_ = dir.string();
+  const fs::path real = fs::path(SNARLIX_SOURCE_DIR) / "assets";
+  for (const char* sub : {"scenes", "Materials", "Prefabs", "Effects", "Sounds", "Lumo"})
+    if (fs::exists(real / sub)) fs::create_directory_symlink(real / sub, dir / sub);
+  json rows = json::array();
+  for (int level = 1; level <= 80; ++level) {
+    BoardSpec b = levels.empty() ? BoardSpec{} : levels.front();
+    for (const auto& l : levels)
+      if (l.level == level) b = l;
+    rows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir)},
+                    {"boxProgress", 10}, {"giftProgress", 10}, {"newresult", 10}, {"type", b.type}});
+  }
+  WriteText(dir / "Config/LevelsConfig.json", json{{"sheet", "LevelsConfig"}, {"rows", rows}}.dump());
+  json crows = json::array();
+  for (int level = 1; level <= 14; ++level) {
+    BoardSpec b = challenges.empty() ? (levels.empty() ? BoardSpec{} : levels.front()) : challenges.front();
+    for (const auto& c : challenges)
+      if (c.level == level) b = c;
+    crows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir)},
+                     {"newresult", 100}, {"challengeType", b.challengeType},
+                     {"time", b.challengeType == 0 ? b.time : 0.0f}, {"steps", b.challengeType == 1 ? b.steps : 0},
+                     {"type", b.type}, {"cost", 10}});
+  }
+  WriteText(dir / "Config/ChallengeLevelsConfig.json", json{{"sheet", "ChallengeLevelsConfig"}, {"rows", crows}}.dump());
+}
+
+TestAssets::~TestAssets() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+BoardWorld::BoardWorld(const std::string& assetsDir)
+    : dataDir(FreshTempDir("data")),
+      engine(AndroidScreen()),
+      prefs(plat::PrefStore::Open(dataDir.string())),
+      previousAssets_(plat::AssetsDir()) {
+  if (!assetsDir.empty()) plat::SetAssetsDir(assetsDir);
+  RegisterAll();
+  MyGameManager::ResetInstanceForTests();
+  MyGameInfo::ResetInstanceForTests();
+}
+
+BoardWorld::~BoardWorld() {
+  driver_.reset();
+  tweens.KillAll();
+  MyGameManager::ResetInstanceForTests();
+  plat::SetAssetsDir(previousAssets_);
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+}
+
+void BoardWorld::Start(int currLevel) {
+  MyGameInfo& info = MyGameInfo::Instance();
+  info.OnInit();
+  info.SetCurrLevel(currLevel);
+  // The start-up component needs the window framework; these tests do its board part themselves
+  // (below), so its object is left out.
+  auto text = plat::ReadResource("scenes/board", ".json");
+  if (!text) throw std::runtime_error("scenes/board.json not found under " + plat::AssetsDir());
+  json j = json::parse(*text);
+  auto& objects = j["objects"];
+  for (auto it = objects.begin(); it != objects.end();)
+    it = (*it)["name"] == "MainGame" ? objects.erase(it) : it + 1;
+  plat::LoadSceneText(scene, j.dump(), "scenes/board.json");
+  snarlix_app::DriverHooks hooks;
+  hooks.frame = [this] { Frame(); };
+  hooks.sink = [this](const std::string& line) { events.push_back(json::parse(line)); };
+  driver_ = std::make_unique<snarlix_app::ScriptDriver>(hooks);
+  Frame();
+  MyGameManager::Instance().OnInit();
+  MyGameInfo::isVedioing = false;
+}
+
+void BoardWorld::Frame() {
+  engine.BeginFrame(kFrame);
+  host.DeliverPending();
+  scene.RunFrame();
+  accumulator_ += engine.DeltaTime();
+  while (accumulator_ >= kFrame - 1e-6f) {
+    accumulator_ -= kFrame;
+    scene.RunFixedStep(kFrame);
+  }
+  tweens.Update(engine.DeltaTime(), engine.UnscaledDeltaTime());
+  plat::AudioPlayer::Current().Update(kFrame);
+  scene.EndFrame();
+  input.BeginFrame();
+}
+
+void BoardWorld::Frames(int n) {
+  for (int i = 0; i < n; ++i) Frame();
+}
+
+RopeHandleControl& BoardWorld::Control() const { return *scene.Find("Floor")->GetComponent<RopeHandleControl>(); }
+
+RuntimeRope& BoardWorld::Rope(int id) const {
+  return *scene.Find("UluSolver/Rope" + std::to_string(id + 1))->GetComponent<RuntimeRope>();
+}
+
+std::vector<std::string> BoardWorld::Names() const {
+  std::vector<std::string> out;
+  for (const auto& e : events)
+    if (e.contains("event")) out.push_back(e["event"].get<std::string>());
+  return out;
+}
+
+int BoardWorld::Count(const std::string& name) const {
+  int n = 0;
+  for (const auto& s : Names()) n += s == name;
+  return n;
+}
+
+}  // namespace boardtest

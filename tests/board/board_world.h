@@ -1,0 +1,86 @@
+// The board as the tests play it: the real scene file, the real components and the real input
+// path, with a frame loop built from the platform seams in the runtime's order. Optionally on a
+// temporary assets folder whose level tables hold boards a test describes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/script_driver.h"
+#include "platform/engine/engine.h"
+#include "platform/host/host_bridge.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween.h"
+
+class RopeHandleControl;
+class RuntimeRope;
+
+namespace boardtest {
+
+// A board for the test tables: rope k's end starts on points[k]; ropes that cross must lie in
+// different depth layers (layers[k], default k) so that they bow apart.
+struct BoardSpec {
+  int level = 1;
+  int type = 0;
+  std::vector<int> points;
+  std::vector<int> layers;
+  int challengeType = 1;  // challenges only
+  int steps = 3;
+  float time = 30.0f;
+};
+
+// A temporary assets folder: the real scene, materials, prefabs, effects and sounds, plus level
+// tables and rest shapes for the given boards. Every table row not given repeats the first board.
+class TestAssets {
+ public:
+  TestAssets(const std::vector<BoardSpec>& levels, const std::vector<BoardSpec>& challenges = {});
+  ~TestAssets();
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+class BoardWorld {
+ public:
+  // Empty assetsDir: the real assets folder.
+  explicit BoardWorld(const std::string& assetsDir = "");
+  ~BoardWorld();
+
+  // Stores the player's level, loads the scene, runs the first frame and sets the board up the
+  // way start-up does.
+  void Start(int currLevel = 1);
+  void Frame();
+  void Frames(int n);
+
+  snarlix_app::ScriptDriver& Driver() { return *driver_; }
+  RopeHandleControl& Control() const;
+  RuntimeRope& Rope(int id) const;
+
+  // The driver's event lines so far, and just their names.
+  std::vector<nlohmann::json> events;
+  std::vector<std::string> Names() const;
+  int Count(const std::string& name) const;
+  void ClearEvents() { events.clear(); }
+
+  std::filesystem::path dataDir;
+  plat::Engine engine;
+  std::unique_ptr<plat::PrefStore> prefs;
+  plat::Input input;
+  plat::Scene scene;
+  plat::TweenManager tweens;
+  plat::HostBridge host;
+
+ private:
+  std::string previousAssets_;
+  std::unique_ptr<snarlix_app::ScriptDriver> driver_;
+  float accumulator_ = 0;
+};
+
+}  // namespace boardtest

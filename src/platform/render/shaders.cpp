@@ -62,12 +62,20 @@ float Shadow(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Slope-scaled bias: grazing surfaces (the floor seen by a low key light) need more.
   float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uKeyDir), 0.0, 1.0));
-  float sum = 0.0;
   // 4x4 PCF taps between texels (each tap filters 2x2), spread over ~10 texels: a soft
-  // penumbra that still sits tight under a rope where it touches the floor.
+  // penumbra that still sits tight under a rope where it touches the floor. The four corner taps
+  // go first; where they agree the pixel is fully lit or fully shadowed and the rest is skipped
+  // (most of the frame, which matters on a software rasteriser).
+  float step = uShadowTexel * 2.5;
+  float corners = texture(uShadow, vec3(p.xy + vec2(-1.5, -1.5) * step, p.z - bias)) +
+                  texture(uShadow, vec3(p.xy + vec2(1.5, -1.5) * step, p.z - bias)) +
+                  texture(uShadow, vec3(p.xy + vec2(-1.5, 1.5) * step, p.z - bias)) +
+                  texture(uShadow, vec3(p.xy + vec2(1.5, 1.5) * step, p.z - bias));
+  if (corners == 0.0 || corners == 4.0) return corners * 0.25;
+  float sum = 0.0;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      sum += texture(uShadow, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel * 2.5, p.z - bias));
+      sum += texture(uShadow, vec3(p.xy + (vec2(x, y) - 1.5) * step, p.z - bias));
   return sum / 16.0;
 }
 

@@ -1,0 +1,77 @@
+// CPU time of one rendered 750 x 1334 board frame with four ropes, on whatever GL the offscreen
+// driver gives (Mesa's llvmpipe here). Peers side by side: the full frame, the frame whose rope
+// meshes changed (as they do every frame in play: upload included), and the frame without
+// multisampling or shadows (and with only one of them), to show what each costs. Times are wall
+// clock; the CPU column is the whole process, llvmpipe's rasteriser threads included.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "../../tests/render/board_fixture.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/renderer.h"
+
+namespace {
+
+struct Setup {
+  std::unique_ptr<plat::render::Window> window;
+  std::unique_ptr<plat::render::Renderer> renderer;
+  snarlix_test::BoardFixture board;
+  std::vector<plat::Mesh*> ropes;
+
+  explicit Setup(const plat::render::RendererDef& def) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    plat::render::WindowDef wd;
+    wd.offscreen = true;
+    window = plat::render::Window::Open(wd, error);
+    if (!window) return;
+    renderer = std::make_unique<plat::render::Renderer>(def);
+    for (int i = 1; i <= 4; ++i)
+      ropes.push_back(board.scene.Find("Rope" + std::to_string(i))->GetComponent<plat::MeshRenderer>()->mesh.get());
+  }
+  void Frame() {
+    plat::render::FrameInput in;
+    in.scene = &board.scene;
+    in.camera = board.camera;
+    in.ui = &board.ui;
+    in.drawableWidth = window->DrawableWidth();
+    in.drawableHeight = window->DrawableHeight();
+    in.viewport = window->GameArea();
+    renderer->RenderFrame(in);
+    glFinish();  // the software rasteriser works on our time: count all of it
+  }
+};
+
+void RunFrames(benchmark::State& state, const plat::render::RendererDef& def, bool ropesChange) {
+  Setup s(def);
+  if (!s.renderer) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  s.Frame();  // first upload and shader warm-up outside the timing
+  for (auto _ : state) {
+    if (ropesChange)
+      for (plat::Mesh* m : s.ropes) m->Touch();
+    s.Frame();
+  }
+  state.counters["msaa"] = s.renderer->Samples();
+}
+
+void BM_BoardFrame(benchmark::State& state) { RunFrames(state, {}, false); }
+void BM_BoardFrameRopesChanged(benchmark::State& state) { RunFrames(state, {}, true); }
+void BM_BoardFrameNoMsaaNoShadow(benchmark::State& state) { RunFrames(state, {0, 0}, true); }
+void BM_BoardFrameMsaaOnly(benchmark::State& state) { RunFrames(state, {4, 0}, true); }
+void BM_BoardFrameShadowOnly(benchmark::State& state) { RunFrames(state, {0, 2048}, true); }
+
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BoardFrameRopesChanged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BoardFrameNoMsaaNoShadow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BoardFrameMsaaOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BoardFrameShadowOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace

@@ -6,5 +6,5 @@ shopt -s nullglob
 for b in build/default/bench/*/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.2s "$@"
+  "$b" --benchmark_min_time=0.2 "$@"
 done

@@ -1,0 +1,797 @@
+// Loading and checking UI packages (the format is docs/ui-package-format.md).
+#include "platform/gui/package.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/fatal.h"
+#include "platform/engine/resources.h"
+#include "platform/gui/package_desc.h"
+
+namespace plat::gui {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+struct Ctx {
+  std::string pkg, com, obj;
+  [[noreturn]] void Fail(const std::string& field, const std::string& msg) const {
+    std::string where = "UI package " + pkg;
+    if (!com.empty()) where += ": component " + com;
+    if (!obj.empty()) where += ", object " + obj;
+    if (!field.empty()) where += ": field \"" + field + "\"";
+    throw DataError(where + ": " + msg);
+  }
+};
+
+// Reads the fields of one JSON object and rejects any it did not read (typos show up at load).
+class Fields {
+ public:
+  Fields(const json& j, const Ctx& ctx, const std::string& what) : j_(j), ctx_(ctx) {
+    if (!j.is_object()) ctx.Fail(what, "expected an object");
+  }
+  bool Has(const char* key) const { return j_.contains(key); }
+  const json* Get(const char* key) {
+    auto it = j_.find(key);
+    if (it == j_.end()) return nullptr;
+    used_.insert(key);
+    return &*it;
+  }
+  std::string Str(const char* key, std::string def = "") {
+    auto* v = Get(key);
+    if (!v) return def;
+    if (!v->is_string()) ctx_.Fail(key, "expected a string");
+    return v->get<std::string>();
+  }
+  double Num(const char* key, double def) {
+    auto* v = Get(key);
+    if (!v) return def;
+    return Number(*v, key);
+  }
+  float F(const char* key, float def) { return static_cast<float>(Num(key, def)); }
+  int Int(const char* key, int def) {
+    double d = Num(key, def);
+    if (d != std::floor(d) || std::abs(d) > 1e6) ctx_.Fail(key, "expected a whole number");
+    return static_cast<int>(d);
+  }
+  bool Bool(const char* key, bool def) {
+    auto* v = Get(key);
+    if (!v) return def;
+    if (!v->is_boolean()) ctx_.Fail(key, "expected true or false");
+    return v->get<bool>();
+  }
+  glm::vec2 Vec2(const char* key, glm::vec2 def) {
+    auto* v = Get(key);
+    if (!v) return def;
+    return Vec2Of(*v, key);
+  }
+  Rgba Color(const char* key, Rgba def) {
+    auto* v = Get(key);
+    if (!v) return def;
+    return ColorOf(*v, key);
+  }
+  template <class E>
+  E Enum(const char* key, E def, std::initializer_list<std::pair<const char*, E>> names) {
+    auto* v = Get(key);
+    if (!v) return def;
+    if (v->is_string()) {
+      for (auto& [n, e] : names) {
+        if (v->get<std::string>() == n) return e;
+      }
+    }
+    std::string all;
+    for (auto& [n, e] : names) all += std::string(all.empty() ? "" : ", ") + n;
+    ctx_.Fail(key, "expected one of " + all);
+  }
+  void Finish() {
+    for (auto& [k, v] : j_.items()) {
+      if (!used_.count(k)) ctx_.Fail(k, "unknown field");
+    }
+  }
+  std::set<std::string> Keys() const {
+    std::set<std::string> out;
+    for (auto& [k, v] : j_.items()) out.insert(k);
+    return out;
+  }
+
+  double Number(const json& v, const std::string& key) const {
+    if (!v.is_number()) ctx_.Fail(key, "expected a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d)) ctx_.Fail(key, "expected a finite number");
+    return d;
+  }
+  glm::vec2 Vec2Of(const json& v, const std::string& key) const {
+    if (!v.is_array() || v.size() != 2) ctx_.Fail(key, "expected [x, y]");
+    return {static_cast<float>(Number(v[0], key)), static_cast<float>(Number(v[1], key))};
+  }
+  Rgba ColorOf(const json& v, const std::string& key) const {
+    if (v.is_string()) {
+      std::string s = v.get<std::string>();
+      auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+      };
+      if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+        float ch[4] = {1, 1, 1, 1};
+        bool ok = true;
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+          int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+          if (hi < 0 || lo < 0) ok = false;
+          ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        if (ok) return {ch[0], ch[1], ch[2], ch[3]};
+      }
+    } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+      float ch[4] = {1, 1, 1, 1};
+      for (std::size_t i = 0; i < v.size(); ++i) ch[i] = std::clamp(static_cast<float>(Number(v[i], key)), 0.0f, 1.0f);
+      return {ch[0], ch[1], ch[2], ch[3]};
+    }
+    ctx_.Fail(key, "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] in 0..1");
+  }
+  const Ctx& C() const { return ctx_; }
+
+ private:
+  const json& j_;
+  const Ctx& ctx_;
+  std::set<std::string> used_;
+};
+
+ShapeStyle ParseShape(const json& j, const Ctx& ctx, const std::string& what) {
+  Fields f(j, ctx, what);
+  ShapeStyle s;
+  s.type = f.Enum<ShapeStyle::Type>("type", ShapeStyle::Type::Rect,
+                                    {{"rect", ShapeStyle::Type::Rect}, {"circle", ShapeStyle::Type::Circle}, {"none", ShapeStyle::Type::None}});
+  s.fill = f.Color("fill", s.fill);
+  s.fill2 = f.Color("fill2", s.fill);
+  s.gradient = f.Enum<Gradient>("gradient", f.Has("fill2") ? Gradient::Vertical : Gradient::None,
+                                {{"none", Gradient::None}, {"vertical", Gradient::Vertical}, {"horizontal", Gradient::Horizontal}});
+  s.radius = f.F("radius", 0);
+  if (auto* o = f.Get("outline")) {
+    Fields of(*o, ctx, what + ".outline");
+    s.outlineWidth = of.F("width", 2);
+    s.outlineColor = of.Color("color", s.outlineColor);
+    of.Finish();
+  }
+  if (auto* sh = f.Get("shadow")) {
+    Fields sf(*sh, ctx, what + ".shadow");
+    s.shadow = true;
+    s.shadowColor = sf.Color("color", s.shadowColor);
+    s.shadowOffset = sf.Vec2("offset", s.shadowOffset);
+    s.shadowBlur = sf.F("blur", s.shadowBlur);
+    sf.Finish();
+  }
+  f.Finish();
+  return s;
+}
+
+// Text fields read either at the object's own level (text objects) or inside "titleStyle".
+void ReadTextStyle(Fields& f, TextStyle& s) {
+  s.fontSize = f.F("fontSize", s.fontSize);
+  if (s.fontSize <= 0 || s.fontSize > 400) f.C().Fail("fontSize", "expected a size in 1..400");
+  s.color = f.Color("color", s.color);
+  s.align = f.Enum<HAlign>("align", s.align, {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}});
+  s.valign = f.Enum<VAlign>("valign", s.valign, {{"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}});
+  s.autoSize = f.Enum<AutoSize>("autoSize", s.autoSize,
+                                {{"none", AutoSize::None}, {"both", AutoSize::Both}, {"height", AutoSize::Height}, {"shrink", AutoSize::Shrink}});
+  s.singleLine = f.Bool("singleLine", s.singleLine);
+  s.lineSpacing = f.F("lineSpacing", s.lineSpacing);
+  s.letterSpacing = f.F("letterSpacing", s.letterSpacing);
+  s.bold = f.Bool("bold", s.bold);
+  if (auto* o = f.Get("outline")) {
+    Fields of(*o, f.C(), "outline");
+    s.outlineWidth = of.F("width", 2);
+    s.outlineColor = of.Color("color", s.outlineColor);
+    of.Finish();
+  }
+  if (auto* sh = f.Get("shadow")) {
+    Fields sf(*sh, f.C(), "shadow");
+    s.shadow = true;
+    s.shadowColor = sf.Color("color", s.shadowColor);
+    s.shadowOffset = sf.Vec2("offset", s.shadowOffset);
+    sf.Finish();
+  }
+}
+
+TextStyle ParseTextStyle(const json& j, const Ctx& ctx, const char* what, TextStyle base) {
+  Fields f(j, ctx, what);
+  ReadTextStyle(f, base);
+  f.Finish();
+  return base;
+}
+
+bool SafeRelative(const std::string& p) {
+  if (p.empty() || p[0] == '/' || p[0] == '\\') return false;
+  for (auto& part : fs::path(p)) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Everything about turning files into a Package.
+struct PackageLoader {
+  Package& pkg;
+  std::string label;
+  json styles = json::object();
+  Ctx base;
+
+  // --- styles: {"style": "name"} merges a named style under the object's own fields
+  json WithStyle(const json& j, const Ctx& ctx) {
+    if (!j.is_object() || !j.contains("style")) return j;
+    const json& s = j["style"];
+    if (!s.is_string()) ctx.Fail("style", "expected a style name");
+    auto name = s.get<std::string>();
+    if (!styles.contains(name)) ctx.Fail("style", "no style \"" + name + "\" in the package");
+    json merged = styles[name];
+    for (auto& [k, v] : j.items()) {
+      if (k != "style") merged[k] = v;
+    }
+    return merged;
+  }
+
+  void AddStyles(const json& j, const Ctx& ctx) {
+    if (!j.is_object()) ctx.Fail("styles", "expected an object of named styles");
+    for (auto& [k, v] : j.items()) {
+      if (styles.contains(k)) ctx.Fail("styles", "style \"" + k + "\" defined twice");
+      if (!v.is_object()) ctx.Fail("styles", "style \"" + k + "\" is not an object");
+      styles[k] = v;
+    }
+  }
+
+  std::vector<std::string> PageRefs(const json& j, const Ctx& ctx, const std::string& field) {
+    std::vector<std::string> out;
+    if (!j.is_array()) ctx.Fail(field, "expected a list of pages");
+    for (auto& p : j) {
+      if (p.is_string()) out.push_back(p.get<std::string>());
+      else if (p.is_number_integer()) out.push_back(std::to_string(p.get<long long>()));
+      else ctx.Fail(field, "expected page names or indices");
+    }
+    return out;
+  }
+
+  GearDesc ParseGear(const std::string& controller, const json& j, const Ctx& ctx) {
+    GearDesc g;
+    g.controller = controller;
+    std::string field = "gears." + controller;
+    Fields f(j, ctx, field);
+    if (auto* v = f.Get("visible")) {
+      g.hasVisible = true;
+      g.visiblePages = PageRefs(*v, ctx, field + ".visible");
+    }
+    auto pages = [&](const char* key, auto fn) {
+      if (auto* v = f.Get(key)) {
+        if (!v->is_object()) ctx.Fail(field + "." + key, "expected {page: value}");
+        for (auto& [page, val] : v->items()) fn(page, val, field + "." + key);
+      }
+    };
+    pages("position", [&](const std::string& p, const json& v, const std::string& k) { g.position[p] = f.Vec2Of(v, k); });
+    pages("text", [&](const std::string& p, const json& v, const std::string& k) {
+      if (!v.is_string()) ctx.Fail(k, "expected text");
+      g.text[p] = v.get<std::string>();
+    });
+    pages("color", [&](const std::string& p, const json& v, const std::string& k) { g.color[p] = f.ColorOf(v, k); });
+    f.Finish();
+    return g;
+  }
+
+  TransitionDesc ParseTransition(const json& raw, const Ctx& ctx) {
+    Fields f(raw, ctx, "transitions");
+    TransitionDesc t;
+    t.name = f.Str("name");
+    if (t.name.empty()) ctx.Fail("transitions", "a transition needs a \"name\"");
+    auto* items = f.Get("items");
+    if (!items || !items->is_array()) ctx.Fail("transitions." + t.name, "expected \"items\": [...]");
+    for (auto& ij : *items) {
+      Fields itf(ij, ctx, "transitions." + t.name + ".items");
+      TransitionItem it;
+      it.time = itf.F("time", 0);
+      it.target = itf.Str("target");
+      it.prop = itf.Enum<TransitionProp>("type", TransitionProp::Position,
+                                         {{"position", TransitionProp::Position},
+                                          {"scale", TransitionProp::Scale},
+                                          {"alpha", TransitionProp::Alpha},
+                                          {"visible", TransitionProp::Visible}});
+      it.duration = itf.F("duration", 0);
+      if (it.time < 0 || it.duration < 0) ctx.Fail("transitions." + t.name, "time and duration must not be negative");
+      it.ease = itf.Enum<Ease>("ease", Ease::OutQuad,
+                               {{"linear", Ease::Linear},
+                                {"outQuad", Ease::OutQuad},
+                                {"inQuad", Ease::InQuad},
+                                {"inOutQuad", Ease::InOutQuad},
+                                {"outCubic", Ease::OutCubic},
+                                {"outBack", Ease::OutBack},
+                                {"outBounce", Ease::OutBounce},
+                                {"inOutSine", Ease::InOutSine}});
+      auto value = [&](const char* key, glm::vec2& out) {
+        auto* v = itf.Get(key);
+        if (!v) return false;
+        if (it.prop == TransitionProp::Alpha) out = {static_cast<float>(itf.Number(*v, key)), 0};
+        else if (it.prop == TransitionProp::Visible) {
+          if (!v->is_boolean()) ctx.Fail(std::string("transitions.") + t.name + "." + key, "expected true or false");
+          out = {v->get<bool>() ? 1.0f : 0.0f, 0};
+        } else out = itf.Vec2Of(*v, key);
+        return true;
+      };
+      it.hasFrom = value("from", it.from);
+      if (!value("to", it.to)) ctx.Fail("transitions." + t.name, "every item needs a \"to\"");
+      itf.Finish();
+      t.items.push_back(it);
+    }
+    f.Finish();
+    return t;
+  }
+
+  ObjectDesc ParseObject(const json& raw, Ctx ctx, int depth, bool isComponentRoot) {
+    if (depth > kMaxDepth) ctx.Fail("children", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    json j = WithStyle(raw, ctx);
+    ObjectDesc d;
+    Fields f(j, ctx, isComponentRoot ? "component" : "children");
+    d.given = f.Keys();
+    d.name = f.Str("name");
+    if (!isComponentRoot) ctx.obj = ctx.obj.empty() ? d.name : ctx.obj + "/" + d.name;
+    // An image's "src" names a package image; anyone else's names the component it instantiates.
+    std::string kind = f.Str("kind");
+    if (kind != "image") d.src = f.Str("src");
+    if (kind.empty() && (isComponentRoot || !d.src.empty())) kind = "component";
+    if (kind.empty()) ctx.Fail("kind", isComponentRoot ? "missing" : "missing (or give \"src\")");
+    static const std::pair<const char*, ObjectKind> kKinds[] = {
+        {"component", ObjectKind::Component}, {"button", ObjectKind::Button}, {"text", ObjectKind::Text},
+        {"image", ObjectKind::Image},         {"loader", ObjectKind::Loader}, {"list", ObjectKind::List},
+        {"progress", ObjectKind::Progress},   {"group", ObjectKind::Group},   {"graph", ObjectKind::Graph}};
+    bool known = false;
+    for (auto& [n, k] : kKinds) {
+      if (kind == n) {
+        d.kind = k;
+        known = true;
+      }
+    }
+    if (!known) ctx.Fail("kind", "unknown object kind \"" + kind + "\"");
+    if (!d.src.empty() && d.kind != ObjectKind::Component && d.kind != ObjectKind::Button)
+      ctx.Fail("src", "only components and buttons can be instances of a component");
+
+    d.pos = f.Vec2("pos", d.pos);
+    d.size = f.Vec2("size", d.size);
+    if (d.size.x < 0 || d.size.y < 0 || d.size.x > 1e5f || d.size.y > 1e5f) ctx.Fail("size", "expected a size in 0..100000");
+    d.scale = f.Vec2("scale", d.scale);
+    d.pivot = f.Vec2("pivot", d.pivot);
+    d.alpha = std::clamp(f.F("alpha", 1), 0.0f, 1.0f);
+    d.visible = f.Bool("visible", true);
+    bool passive = d.kind == ObjectKind::Text || d.kind == ObjectKind::Loader || d.kind == ObjectKind::Progress ||
+                   d.kind == ObjectKind::Graph;
+    d.touchable = f.Bool("touchable", !passive);
+    d.group = f.Str("group");
+    if (auto* g = f.Get("gears")) {
+      if (!g->is_object()) ctx.Fail("gears", "expected {controller: {...}}");
+      for (auto& [c, gj] : g->items()) d.gears.push_back(ParseGear(c, gj, ctx));
+    }
+
+    switch (d.kind) {
+      case ObjectKind::Component:
+      case ObjectKind::Button:
+        d.opaque = f.Bool("opaque", false);
+        if (auto* c = f.Get("controllers")) {
+          if (!c->is_array()) ctx.Fail("controllers", "expected a list");
+          for (auto& cj : *c) {
+            Fields cf(cj, ctx, "controllers");
+            ControllerDesc cd;
+            cd.name = cf.Str("name");
+            if (cd.name.empty()) ctx.Fail("controllers", "a controller needs a \"name\"");
+            if (auto* p = cf.Get("pages")) cd.pages = PageRefs(*p, ctx, "controllers." + cd.name + ".pages");
+            if (cd.pages.empty()) ctx.Fail("controllers." + cd.name + ".pages", "needs at least one page");
+            cd.selected = cf.Int("selected", 0);
+            if (cd.selected < 0 || cd.selected >= static_cast<int>(cd.pages.size()))
+              ctx.Fail("controllers." + cd.name + ".selected", "outside the pages");
+            cf.Finish();
+            d.controllers.push_back(std::move(cd));
+          }
+        }
+        if (auto* ch = f.Get("children")) {
+          if (!ch->is_array()) ctx.Fail("children", "expected a list");
+          for (auto& cj : *ch) d.children.push_back(ParseObject(cj, ctx, depth + 1, false));
+        }
+        if (auto* tr = f.Get("transitions")) {
+          if (!tr->is_array()) ctx.Fail("transitions", "expected a list");
+          for (auto& tj : *tr) d.transitions.push_back(ParseTransition(tj, ctx));
+        }
+        if (d.kind == ObjectKind::Button) {
+          if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+          if (auto* s = f.Get("selectedShape")) {
+            d.selectedShape = ParseShape(*s, ctx, "selectedShape");
+            d.given.insert("selectedShape");
+          }
+          d.text = f.Str("title");
+          d.textStyle.align = HAlign::Center;
+          d.textStyle.valign = VAlign::Middle;
+          d.textStyle.autoSize = AutoSize::None;
+          d.textStyle.singleLine = true;
+          d.textStyle.color = {1, 1, 1, 1};
+          d.textStyle.fontSize = 36;
+          if (auto* ts = f.Get("titleStyle")) d.textStyle = ParseTextStyle(*ts, ctx, "titleStyle", d.textStyle);
+          d.icon = f.Str("icon");
+          d.controller = f.Str("controller");
+          if (auto* p = f.Get("page")) {
+            if (p->is_string() && p->get<std::string>() == "toggle") d.page = -1;
+            else if (p->is_number_integer() && p->get<long long>() >= 0 && p->get<long long>() < 1000) d.page = static_cast<int>(p->get<long long>());
+            else ctx.Fail("page", "expected a page index or \"toggle\"");
+          }
+          d.pressedScale = f.F("pressedScale", d.pressedScale);
+          d.sound = f.Str("sound");
+        }
+        break;
+      case ObjectKind::Text:
+        d.text = f.Str("text");
+        ReadTextStyle(f, d.textStyle);
+        break;
+      case ObjectKind::Image:
+        d.image = f.Str("src");
+        if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+        d.color = f.Color("color", d.color);
+        if (d.image.empty() && d.shape.type == ShapeStyle::Type::None) ctx.Fail("src", "an image needs \"src\" or \"shape\"");
+        break;
+      case ObjectKind::Loader:
+        d.url = f.Str("url");
+        d.fill = f.Enum<LoaderFill>("fill", d.fill, {{"none", LoaderFill::None}, {"scale", LoaderFill::Scale}, {"scaleFree", LoaderFill::ScaleFree}});
+        d.color = f.Color("color", d.color);
+        break;
+      case ObjectKind::List:
+        d.item = f.Str("item");
+        if (d.item.empty()) ctx.Fail("item", "a list needs its item component");
+        d.layout = f.Enum<ListLayout>("layout", d.layout, {{"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}});
+        d.scroll = f.Enum<ScrollDir>("scroll", d.layout == ListLayout::Row ? ScrollDir::Horizontal : ScrollDir::Vertical,
+                                     {{"none", ScrollDir::None}, {"vertical", ScrollDir::Vertical}, {"horizontal", ScrollDir::Horizontal}});
+        d.columns = f.Int("columns", 0);
+        d.items = f.Int("items", 0);
+        if (d.columns < 0 || d.items < 0 || d.items > 1000) ctx.Fail("items", "expected 0..1000 items and columns >= 0");
+        d.lineGap = f.F("lineGap", 0);
+        d.colGap = f.F("colGap", 0);
+        d.padding = f.F("padding", 0);
+        if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+        break;
+      case ObjectKind::Progress:
+        d.min = f.Num("min", 0);
+        d.max = f.Num("max", 100);
+        d.value = f.Num("value", 0);
+        d.track.type = d.fillShape.type = ShapeStyle::Type::Rect;
+        d.track.fill = {0, 0, 0, 0.25f};
+        if (auto* s = f.Get("track")) d.track = ParseShape(*s, ctx, "track");
+        if (auto* s = f.Get("fill")) d.fillShape = ParseShape(*s, ctx, "fill");
+        d.titleType = f.Enum<ProgressTitle>("titleType", d.titleType,
+                                            {{"none", ProgressTitle::None}, {"percent", ProgressTitle::Percent},
+                                             {"valueAndMax", ProgressTitle::ValueAndMax}, {"value", ProgressTitle::Value}});
+        d.titleStyle.color = {1, 1, 1, 1};
+        d.titleStyle.fontSize = 22;
+        if (auto* ts = f.Get("titleStyle")) d.titleStyle = ParseTextStyle(*ts, ctx, "titleStyle", d.titleStyle);
+        break;
+      case ObjectKind::Graph:
+        if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+        d.unitsPerWorld = f.F("unitsPerWorld", d.unitsPerWorld);
+        break;
+      case ObjectKind::Group:
+        break;
+    }
+    f.Finish();
+    return d;
+  }
+
+  // --- files
+
+  std::string ReadRelative(const std::string& dir, const std::string& rel, const Ctx& ctx, const std::string& field) {
+    if (!SafeRelative(rel)) ctx.Fail(field, "\"" + rel + "\" must be a path inside the package folder");
+    auto data = ReadFile((fs::path(dir) / rel).string());
+    if (!data) ctx.Fail(field, "cannot read " + rel);
+    return *data;
+  }
+
+  json ParseJson(const std::string& text, const Ctx& ctx, const std::string& file) {
+    try {
+      return json::parse(text);
+    } catch (const json::exception& e) {
+      std::string msg = e.what();
+      std::replace(msg.begin(), msg.end(), '\n', ' ');
+      ctx.Fail("", file + ": broken JSON: " + msg);
+    }
+  }
+
+  std::vector<std::string> ListFolder(const std::string& dir, const std::string& rel, const std::string& ext, const Ctx& ctx,
+                                      const std::string& field) {
+    if (!SafeRelative(rel)) ctx.Fail(field, "\"" + rel + "\" must be a folder inside the package folder");
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(fs::path(dir) / rel, ec)) {
+      if (e.is_regular_file() && e.path().extension() == ext) out.push_back((fs::path(rel) / e.path().filename()).string());
+    }
+    if (ec) ctx.Fail(field, "cannot list folder " + rel);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  void AddComponent(const json& j, const Ctx& ctx) {
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+      ctx.Fail("components", "every component needs a \"name\"");
+    Ctx c = ctx;
+    c.com = j["name"].get<std::string>();
+    if (pkg.components_.count(c.com)) c.Fail("name", "component defined twice");
+    auto desc = std::make_unique<ComponentDesc>();
+    desc->root = ParseObject(j, c, 0, true);
+    if (desc->root.kind != ObjectKind::Component && desc->root.kind != ObjectKind::Button)
+      c.Fail("kind", "a package component must be a component or a button");
+    pkg.components_[c.com] = std::move(desc);
+  }
+
+  void Load(const json& top, const std::string& dir) {
+    base.pkg = label;
+    Fields f(top, base, "package");
+    pkg.name_ = f.Str("name");
+    if (pkg.name_.empty()) base.Fail("name", "missing");
+    base.pkg = pkg.name_ + " (" + label + ")";
+    if (auto* s = f.Get("styles")) AddStyles(*s, base);
+
+    if (auto* imgs = f.Get("images")) {
+      std::vector<std::pair<std::string, std::string>> files;
+      if (imgs->is_string()) {
+        for (auto& rel : ListFolder(dir, imgs->get<std::string>(), ".png", base, "images"))
+          files.emplace_back(fs::path(rel).stem().string(), rel);
+      } else if (imgs->is_object()) {
+        for (auto& [name, file] : imgs->items()) {
+          if (!file.is_string()) base.Fail("images." + name, "expected a file name");
+          files.emplace_back(name, file.get<std::string>());
+        }
+      } else {
+        base.Fail("images", "expected a folder name or {name: file}");
+      }
+      for (auto& [name, rel] : files) {
+        auto item = std::make_unique<ImageItem>();
+        item->package = pkg.name_;
+        item->name = name;
+        item->texture = DecodeImage(ReadRelative(dir, rel, base, "images." + name), "UI package " + base.pkg + ": image " + rel);
+        pkg.images_[name] = std::move(item);
+      }
+    }
+
+    if (auto* comps = f.Get("components")) {
+      if (!comps->is_array()) base.Fail("components", "expected a list of files, folders or components");
+      // Styles first (from every file), components second, so any file may use any style.
+      std::vector<std::pair<json, std::string>> parsed;
+      for (auto& entry : *comps) {
+        if (entry.is_object()) {
+          parsed.emplace_back(entry, "package.json");
+        } else if (entry.is_string()) {
+          std::string rel = entry.get<std::string>();
+          std::vector<std::string> files;
+          if (!rel.empty() && rel.back() == '/') files = ListFolder(dir, rel, ".json", base, "components");
+          else files.push_back(rel);
+          for (auto& file : files) parsed.emplace_back(ParseJson(ReadRelative(dir, file, base, "components"), base, file), file);
+        } else {
+          base.Fail("components", "expected a file, a folder or a component object");
+        }
+      }
+      for (auto& [j, file] : parsed) {
+        if (j.is_object() && j.contains("styles")) {
+          Ctx c = base;
+          c.com = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : file;
+          AddStyles(j["styles"], c);
+          j.erase("styles");
+        }
+      }
+      for (auto& [j, file] : parsed) AddComponent(j, base);
+    }
+    f.Finish();
+    Validate();
+  }
+
+  // --- cross references, once everything is parsed
+
+  void CheckUrl(const std::string& url, const Ctx& ctx, const std::string& field, bool componentOnly) {
+    std::string p, item;
+    if (!PackageRegistry::ParseUrl(url, p, item)) ctx.Fail(field, "\"" + url + "\" is not a ui://Package/item URL");
+    if (p != pkg.name_) return;  // another package: checked when it is shown
+    bool isCom = pkg.components_.count(item) > 0;
+    bool isImg = pkg.images_.count(item) > 0;
+    if (componentOnly ? !isCom : !(isCom || isImg))
+      ctx.Fail(field, std::string("no ") + (componentOnly ? "component" : "image or component") + " \"" + item + "\" in the package");
+  }
+
+  void ValidateObject(const ObjectDesc& d, const ObjectDesc* parent, Ctx ctx, bool root) {
+    if (!root) ctx.obj = ctx.obj.empty() ? d.name : ctx.obj + "/" + d.name;
+    if (!d.src.empty() && !pkg.components_.count(d.src)) ctx.Fail("src", "no component \"" + d.src + "\" in the package");
+    if (!d.image.empty() && !pkg.images_.count(d.image)) ctx.Fail("src", "no image \"" + d.image + "\" in the package");
+    if (!d.icon.empty() && !pkg.images_.count(d.icon)) ctx.Fail("icon", "no image \"" + d.icon + "\" in the package");
+    if (!d.url.empty()) CheckUrl(d.url, ctx, "url", false);
+    if (d.kind == ObjectKind::List) CheckUrl(d.item, ctx, "item", true);
+    if (parent) {
+      auto findController = [&](const std::string& name) -> const ControllerDesc* {
+        for (auto& c : parent->controllers) {
+          if (c.name == name) return &c;
+        }
+        return nullptr;
+      };
+      for (auto& g : d.gears) {
+        auto* c = findController(g.controller);
+        if (!c) ctx.Fail("gears", "no controller \"" + g.controller + "\" in the component");
+        auto checkPage = [&](const std::string& page) {
+          bool byName = std::find(c->pages.begin(), c->pages.end(), page) != c->pages.end();
+          bool byIndex = !page.empty() && std::all_of(page.begin(), page.end(), ::isdigit) && page.size() < 6 &&
+                         std::stoi(page) < static_cast<int>(c->pages.size());
+          if (!byName && !byIndex) ctx.Fail("gears." + g.controller, "no page \"" + page + "\"");
+        };
+        for (auto& p : g.visiblePages) checkPage(p);
+        for (auto& [p, v] : g.position) checkPage(p);
+        for (auto& [p, v] : g.text) checkPage(p);
+        for (auto& [p, v] : g.color) checkPage(p);
+      }
+      if (!d.controller.empty() && !findController(d.controller))
+        ctx.Fail("controller", "no controller \"" + d.controller + "\" in the component");
+      if (!d.group.empty()) {
+        bool found = false;
+        for (auto& s : parent->children) found |= s.name == d.group && s.kind == ObjectKind::Group;
+        if (!found) ctx.Fail("group", "no group \"" + d.group + "\" beside it");
+      }
+    }
+    for (auto& t : d.transitions) {
+      for (auto& it : t.items) {
+        if (it.target.empty()) continue;
+        bool found = false;
+        for (auto& c : d.children) found |= c.name == it.target;
+        if (!found) ctx.Fail("transitions." + t.name, "no child \"" + it.target + "\" to animate");
+      }
+    }
+    for (auto& c : d.children) ValidateObject(c, &d, ctx, false);
+  }
+
+  void Validate() {
+    for (auto& [name, desc] : pkg.components_) {
+      Ctx c = base;
+      c.com = name;
+      ValidateObject(desc->root, nullptr, c, true);
+    }
+    // A component that contains itself, directly or through others, could never be built.
+    std::map<std::string, int> state;  // 1 = visiting, 2 = done
+    std::function<void(const std::string&, const ObjectDesc&)> visit = [&](const std::string& com, const ObjectDesc& d) {
+      if (!d.src.empty()) {
+        int& s = state[d.src];
+        if (s == 1) {
+          Ctx c = base;
+          c.com = com;
+          c.Fail("src", "component \"" + d.src + "\" contains itself");
+        }
+        if (s == 0) {
+          s = 1;
+          visit(d.src, pkg.components_.at(d.src)->root);
+          s = 2;
+        }
+      }
+      for (auto& ch : d.children) visit(com, ch);
+    };
+    for (auto& [name, desc] : pkg.components_) {
+      if (state[name] == 2) continue;
+      state[name] = 1;
+      visit(name, desc->root);
+      state[name] = 2;
+    }
+  }
+};
+
+// --- Package
+
+Package::Package() = default;
+Package::~Package() = default;
+
+const ImageItem* Package::GetImage(const std::string& name) const {
+  auto it = images_.find(name);
+  return it == images_.end() ? nullptr : it->second.get();
+}
+
+bool Package::HasComponent(const std::string& name) const { return components_.count(name) > 0; }
+
+std::vector<std::string> Package::ComponentNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, d] : components_) out.push_back(n);
+  return out;
+}
+
+std::vector<std::string> Package::ImageNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, d] : images_) out.push_back(n);
+  return out;
+}
+
+// --- PackageRegistry
+
+PackageRegistry::PackageRegistry() = default;
+PackageRegistry::~PackageRegistry() = default;
+
+Package& PackageRegistry::Register(std::unique_ptr<Package> p) {
+  // A package of the same name loaded again replaces the older one (a reload).
+  for (auto& old : packages_) {
+    if (old->Name() == p->Name()) {
+      old = std::move(p);
+      return *old;
+    }
+  }
+  packages_.push_back(std::move(p));
+  return *packages_.back();
+}
+
+Package& PackageRegistry::AddPackage(std::string_view resourcePath) {
+  std::string id(resourcePath);
+  if (auto* p = GetById(id)) return *p;
+  std::string file;
+  if (auto f = ResolveResource(id + "/package.json")) file = *f;
+  else if (auto g = ResolveResource(id, ".json")) file = *g;
+  else throw DataError("UI package " + id + ": no " + id + "/package.json or " + id + ".json in the assets folder");
+  auto text = ReadFile(file);
+  if (!text) throw DataError("UI package " + id + ": cannot read " + file);
+  auto& p = AddPackageFromJson(*text, fs::path(file).parent_path().string(), id);
+  return p;
+}
+
+Package& PackageRegistry::AddPackageFromJson(std::string_view text, const std::string& baseDir, const std::string& label) {
+  auto pkg = std::make_unique<Package>();
+  pkg->id_ = label;
+  pkg->dir_ = baseDir;
+  pkg->registry_ = this;
+  PackageLoader loader{*pkg, label, json::object(), {}};
+  loader.base.pkg = label;
+  json top = loader.ParseJson(std::string(text), loader.base, "package.json");
+  loader.Load(top, baseDir);
+  return Register(std::move(pkg));
+}
+
+Package* PackageRegistry::GetByName(const std::string& name) const {
+  for (auto& p : packages_) {
+    if (p->Name() == name) return p.get();
+  }
+  return nullptr;
+}
+
+Package* PackageRegistry::GetById(const std::string& id) const {
+  for (auto& p : packages_) {
+    if (p->Id() == id) return p.get();
+  }
+  return nullptr;
+}
+
+bool PackageRegistry::RemovePackage(const std::string& idOrName) {
+  auto it = std::find_if(packages_.begin(), packages_.end(),
+                         [&](const std::unique_ptr<Package>& p) { return p->Id() == idOrName || p->Name() == idOrName; });
+  if (it == packages_.end()) return false;
+  packages_.erase(it);
+  return true;
+}
+
+void PackageRegistry::RemoveAll() { packages_.clear(); }
+
+std::vector<std::string> PackageRegistry::PackageNames() const {
+  std::vector<std::string> out;
+  for (auto& p : packages_) out.push_back(p->Name());
+  return out;
+}
+
+std::unique_ptr<GComponent> PackageRegistry::CreateObject(const std::string& package, const std::string& component) const {
+  auto* p = GetByName(package);
+  return p ? p->CreateComponent(component) : nullptr;
+}
+
+bool PackageRegistry::ParseUrl(std::string_view url, std::string& package, std::string& item) {
+  constexpr std::string_view kScheme = "ui://";
+  if (url.substr(0, kScheme.size()) != kScheme) return false;
+  url.remove_prefix(kScheme.size());
+  auto slash = url.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 >= url.size()) return false;
+  package = std::string(url.substr(0, slash));
+  item = std::string(url.substr(slash + 1));
+  return item.find('/') == std::string::npos;
+}
+
+}  // namespace plat::gui

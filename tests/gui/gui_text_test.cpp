@@ -1,0 +1,85 @@
+// Text measuring and line breaking with the real CJK font.
+#include "gui_fixture.h"
+#include "platform/gui/text.h"
+
+using namespace plat::gui;
+
+namespace {
+
+float Width(const std::string& s, float size = 32, float maxWidth = 0) { return TextEngine::Shared().Measure(s, size, maxWidth).x; }
+
+}  // namespace
+
+TEST(GuiText, ChineseAndLatinMeasure) {
+  auto& te = TextEngine::Shared();
+  EXPECT_GT(te.Advance(U'开', 32), te.Advance(U'i', 32) * 2);
+  EXPECT_NEAR(te.Advance(U'开', 32), 32, 2);  // a CJK glyph is one em wide
+  EXPECT_GT(Width("iiii"), Width("iii"));
+  EXPECT_GT(Width("剩余时间"), Width("剩余"));
+  EXPECT_NEAR(Width("剩余时间"), 2 * Width("剩余"), 1.5f);
+  EXPECT_NEAR(Width("ab", 64), 2 * Width("ab", 32), 1.5f);
+  EXPECT_FLOAT_EQ(Width(""), 0);
+  // Broken UTF-8 still measures (as replacement characters) instead of failing.
+  EXPECT_GT(Width("a\xff\xfe" "b"), Width("ab"));
+  EXPECT_EQ(DecodeUtf8("\xe4\xb8"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(DecodeUtf8("步数"), (std::vector<char32_t>{U'步', U'数'}));
+}
+
+TEST(GuiText, LineBreaking) {
+  auto& te = TextEngine::Shared();
+  struct Case {
+    const char* text;
+    float maxWidth;
+    std::size_t lines;
+  };
+  const float em = 32;
+  const Case cases[] = {
+      {"one two three four", 0, 1},
+      {"line one\nline two", 0, 2},
+      {"14项挑战中的3项", em * 3.2f, 3},  // CJK breaks between any two characters
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", em * 3, 0},  // one long word is cut: checked below
+  };
+  for (const auto& c : cases) {
+    auto l = te.Layout(c.text, em, c.maxWidth);
+    if (c.lines) {
+      EXPECT_EQ(l.lines.size(), c.lines) << c.text;
+    }
+    for (auto& line : l.lines) {
+      if (c.maxWidth > 0) {
+        EXPECT_LE(line.width, c.maxWidth + 0.5f) << c.text;
+      }
+    }
+  }
+  // Latin breaks at spaces: every line but the last ends a whole word.
+  auto words = te.Layout("the quick brown fox jumps over", em, em * 5);
+  ASSERT_GE(words.lines.size(), 2u);
+  std::size_t glyphs = 0;
+  for (auto& line : words.lines) glyphs += line.glyphs.size();
+  EXPECT_EQ(glyphs, std::string("the quick brown fox jumps over").size());
+  EXPECT_GT(words.size.y, words.lineHeight);
+  auto longWord = te.Layout("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", em, em * 3);
+  EXPECT_GT(longWord.lines.size(), 1u);
+}
+
+class GuiTextFieldTest : public guitest::GuiTest {};
+
+TEST_F(GuiTextFieldTest, AutoSizeModes) {
+  Load(R"({"name": "X", "components": [{"name": "C", "children": [
+    {"kind": "text", "name": "both", "text": "金币", "fontSize": 40},
+    {"kind": "text", "name": "height", "size": [100, 10], "autoSize": "height", "text": "一二三四五六七八九十", "fontSize": 20},
+    {"kind": "text", "name": "shrink", "size": [60, 40], "autoSize": "shrink", "text": "一二三四五六", "fontSize": 30, "singleLine": true}]}]})");
+  auto c = root.Packages().CreateObject("X", "C");
+  auto& both = *c->Child("both").AsTextField();
+  EXPECT_NEAR(both.Width(), 80, 3);
+  float before = both.Width();
+  both.SetText("金币金币");
+  EXPECT_GT(both.Width(), before * 1.8f);
+  auto& height = *c->Child("height").AsTextField();
+  EXPECT_FLOAT_EQ(height.Width(), 100);
+  EXPECT_EQ(height.Layout().lines.size(), 2u);
+  EXPECT_GT(height.Height(), 40);
+  auto& shrink = *c->Child("shrink").AsTextField();
+  EXPECT_LT(shrink.Layout().fontSize, 30);
+  EXPECT_LE(shrink.Layout().size.x, 60);
+  EXPECT_EQ(shrink.Size(), glm::vec2(60, 40));
+}

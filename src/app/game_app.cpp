@@ -1,0 +1,128 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+
+#include "app/script_driver.h"
+#include "board/register_board_components.h"
+#include "game/main_game.h"
+#include "platform/engine/fatal.h"
+#include "platform/engine/log.h"
+#include "platform/gui/root.h"
+#include "platform/host/system_language.h"
+#include "platform/pool/effect_pool.h"
+#include "platform/rope/rope_solver.h"
+#include "platform/runtime/runtime.h"
+#include "platform/scene/ui_components.h"
+#include "player/android_helper.h"
+#include "player/language_manager.h"
+#ifdef SNARLIX_HAS_DESKTOP
+#include "app/desktop_shell.h"
+#endif
+
+namespace snarlix_app {
+
+void RegisterAllComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    plat::RegisterPoolComponents();
+    plat::RegisterRopeComponents();
+    plat::RegisterUiSceneComponents();
+    RegisterBoardComponents();
+    RegisterMainGameComponent();
+    RegisterAndroidHelperComponent();
+    RegisterLanguageComponents();
+  });
+}
+
+namespace {
+
+bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* s = std::getenv(v); s && *s) return true;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+std::string ReadScript(const std::string& path) {
+  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path + ": cannot be read");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+DriverHooks HeadlessHooks(plat::Runtime& rt) {
+  DriverHooks hooks;
+  hooks.frame = [&rt] { rt.Frame(plat::Runtime::kFixedStep); };
+  hooks.sink = [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
+  hooks.click = [&rt](const std::string& path) {
+    auto r = rt.ui().ClickByPath(path);
+    if (!r) plat::Log("click \"" + path + "\": " + r.error);
+    return r.ok;
+  };
+  return hooks;
+}
+
+int RunHeadless(plat::Runtime& rt, const Options& o) {
+  if (!o.script.empty()) {
+    std::string text = ReadScript(o.script);
+    ScriptDriver driver(HeadlessHooks(rt));
+    driver.RunText(text, o.script == "-" ? "<stdin>" : o.script);
+    if (o.frames > 0) driver.Frames(static_cast<int>(o.frames));
+    return 0;
+  }
+  if (o.autoplay > 0) return RunAutoplay(static_cast<int>(o.autoplay), HeadlessHooks(rt));
+  long frames = o.frames > 0 ? o.frames : 600;
+  for (long i = 0; i < frames && !rt.engine().QuitRequested(); ++i) rt.Frame(plat::Runtime::kFixedStep);
+  return 0;
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+  plat::RuntimeDef def;
+  def.headless = o.headless && o.screenshot.empty();
+  def.dataDir = o.dataDir;
+  def.host = o.host;
+  def.seed = o.seed;
+  def.engine.systemLanguage = o.language.empty() ? plat::SystemLanguageFromEnvironment() : o.language;
+
+  bool windowed = !o.headless && o.screenshot.empty();
+  if (windowed && !HasDisplay()) {
+    std::fprintf(stderr, "snarlix: no display found (DISPLAY/WAYLAND_DISPLAY unset); run with --headless\n");
+    return 1;
+  }
+#ifndef SNARLIX_HAS_DESKTOP
+  if (!def.headless) {
+    std::fprintf(stderr, "snarlix: this build has no window support; run with --headless\n");
+    return 1;
+  }
+#endif
+  try {
+    RegisterAllComponents();
+    plat::Runtime rt(def);
+    rt.LoadScene("scenes/board");
+    if (def.headless) return RunHeadless(rt, o);
+#ifdef SNARLIX_HAS_DESKTOP
+    DesktopOptions d;
+    d.fullscreen = o.fullscreen;
+    d.screenshot = o.screenshot;
+    d.frames = o.frames;
+    return RunDesktop(rt, d);
+#else
+    return 1;
+#endif
+  } catch (const plat::DataError& e) {
+    std::fprintf(stderr, "snarlix: %s\n", e.what());
+    return 2;
+  } catch (const ScriptError& e) {
+    std::fprintf(stderr, "snarlix: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace snarlix_app

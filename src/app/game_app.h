@@ -1,0 +1,31 @@
+// The game as a program: what main() parsed, and the one entry point that sets up the runtime,
+// loads the board and runs the chosen mode (window, headless frames, script, autoplay,
+// screenshot).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace snarlix_app {
+
+struct Options {
+  bool headless = false;
+  long frames = 0;
+  std::string script;
+  long autoplay = 0;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;
+  std::string host = "sim";
+  std::string screenshot;
+  std::string language;
+  bool fullscreen = false;
+};
+
+// Registers every component type the scene files may name (platform and game). Idempotent.
+void RegisterAllComponents();
+
+// Runs the game; returns the process exit code. Bad data ends it with one line and code 2.
+int Run(const Options& options);
+
+}  // namespace snarlix_app

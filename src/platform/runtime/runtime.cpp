@@ -1,0 +1,76 @@
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+#include "platform/gui/root.h"
+#include "platform/host/host_bridge.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_loader.h"
+
+namespace plat {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+namespace {
+// Members that must exist before the scene is built are made here, in order.
+std::unique_ptr<PrefStore> OpenStore(const RuntimeDef& def) {
+  return PrefStore::Open(def.dataDir.empty() ? PrefStore::DefaultDir() : def.dataDir);
+}
+}  // namespace
+
+Runtime::Runtime(const RuntimeDef& def)
+    : def_(def),
+      engine_(def.engine),
+      prefs_(OpenStore(def)),
+      host_(std::make_unique<HostBridge>(HostBridgeDef{def.host})),
+      ui_(std::make_unique<gui::Root>()),
+      previous_(g_current) {
+  g_current = this;
+  if (!def.assetsDir.empty()) SetAssetsDir(def.assetsDir);
+  SetRandomSeed(def.seed);
+  // The host decides which platform the game believes it runs on (pipe: Android, ios: iOS).
+  engine_.SetPlatform(host_->Platform());
+  engine_.OnApplicationPause.AddKeyed(HandlerKey::Slot(this, 1),
+                                      [this](bool paused) { scene_.NotifyApplicationPause(paused); });
+}
+
+Runtime::~Runtime() {
+  engine_.OnApplicationPause.RemoveKeyed(HandlerKey::Slot(this, 1));
+  tweens_.KillAll();
+  if (g_current == this) g_current = previous_;
+}
+
+Runtime& Runtime::Current() {
+  assert(g_current && "no Runtime exists");
+  return *g_current;
+}
+
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+void Runtime::LoadScene(const std::string& resourcePath) { LoadSceneResource(scene_, resourcePath); }
+
+void Runtime::Frame(float dt) {
+  dt = std::clamp(dt, 0.0f, kMaxFrameTime);
+  engine_.BeginFrame(dt);
+  host_->DeliverPending();
+  scene_.RunFrame();
+  // Physics follows scaled time, in whole fixed steps; the remainder carries over.
+  fixedAccumulator_ += engine_.DeltaTime();
+  while (fixedAccumulator_ >= kFixedStep - 1e-6f) {
+    fixedAccumulator_ -= kFixedStep;
+    scene_.RunFixedStep(kFixedStep);
+  }
+  tweens_.Update(engine_.DeltaTime(), engine_.UnscaledDeltaTime());
+  AudioPlayer::Current().Update(dt);
+  ui_->Update(engine_.UnscaledDeltaTime());
+  scene_.EndFrame();
+  input_.BeginFrame();
+}
+
+}  // namespace plat

@@ -79,10 +79,16 @@ RopeBlueprint RopeBlueprint::Parse(const std::string& text, const std::string& o
   }
   float rest = b.RestLength();
   if (rest <= 0.0f) Fail(origin, "positions", "all points coincide");
-  if (j.contains("spacing"))
+  const float mean = rest / static_cast<float>(b.activeCount - 1);
+  b.spacing = mean;
+  if (j.contains("spacing")) {
     b.spacing = ReadPositive(j, origin, "spacing");
-  else
-    b.spacing = rest / static_cast<float>(b.activeCount - 1);
+    // The solver keeps `spacing` between neighbours; a rest shape drawn at another spacing
+    // would be cut or stretched at its head the moment it is set.
+    if (std::abs(b.spacing - mean) > 0.25f * b.spacing)
+      Fail(origin, "spacing", "is " + std::to_string(b.spacing) + " but the positions are " + std::to_string(mean) +
+                                  " apart on average");
+  }
 
   const json& groups = Required(j, origin, "groups");
   if (!groups.is_array() || groups.empty()) Fail(origin, "groups", "must be a non-empty array");

@@ -6,9 +6,11 @@
 //     "capacity": 96,                 // particles reserved; the cursor can grow the rope up to
 //                                     // (capacity - 1) * spacing. Integer >= 2, <= 4096.
 //     "activeCount": 40,              // particles in the rest shape; 2 <= activeCount <= capacity
-//     "radius": 0.045,                // particle (collision) radius, > 0
+//     "radius": 0.045,                // particle radius, > 0; drawn and collided at radius x the
+//                                     // mesh builder's thicknessScale (1.5 short, 1.3 long)
 //     "spacing": 0.06,                // optional: rest distance of neighbouring particles; when
-//                                     // absent it is the rest shape's length / (activeCount - 1)
+//                                     // absent, the rest shape's length / (activeCount - 1); when
+//                                     // given, within 25 % of that
 //     "positions": [[x, y, z], ...],  // activeCount points, in the rope object's local space,
 //                                     // from the floor end (particle 0) to the head (last)
 //     "groups": [                     // ordered along the rope: the first group holds particle
@@ -18,9 +20,13 @@
 //   }
 //
 // The rest length of a freshly set rope is the length of the polyline through "positions".
-// Board conventions the blueprints follow: the first particle sits 0.35 behind (+z) the end
-// object that holds it (end object at z = -2.6 on a floor point, particle at z = -2.25); the last
-// particle is at the head on the bar (z = -2.23). Short ropes: heads at y = 2; long: y = 4.07.
+// Board conventions the blueprints follow: positions every 0.06 (radius 0.045); capacity 96 for
+// short ropes (played at length 4, room up to 5.7) and 128 for long ones (length 6, up to 7.6);
+// the first particle sits 0.35 behind (+z) the end object that holds it (end object at z = -2.6
+// on a floor point, particle at z = -2.25); the last particle is at the head on the bar
+// (z = -2.23). Short ropes: heads at y = 2; long: y = 4.07. Heads at x = (k - (n-1)/2) * 0.6 for
+// rope k of n; floor points at x = -2.0, -1.2, -0.4, 0.4, 1.2, 2.0. The rest shape need not be
+// the playing length: the game tweens the rest length to 4 (short) or 6 (long) after setting it.
 //
 // Every problem throws plat::DataError "<file>: field \"<name>\": <what is wrong>".
 #pragma once

@@ -12,7 +12,7 @@
 // towards the same path through a compliant constraint (`compliance`), so the rope can drag
 // against the pin; the target itself is not moved (our rigid bodies are kinematic).
 //
-// Scene fields: "target" (path, optional), "group" (int, -1), "type" ("static" | "dynamic"),
+// Scene fields: "target" (path, optional), "group" (int, -1), "attachmentType" ("static" | "dynamic"),
 // "compliance" (float).
 #pragma once
 
@@ -26,6 +26,7 @@ namespace plat {
 
 class GameObject;
 class RopeActor;
+class RopeWorld;
 
 class ParticleAttachment : public Component {
  public:
@@ -54,8 +55,17 @@ class ParticleAttachment : public Component {
   void PrepareStep();
   void Rebind();
   void Unpin();
+  void OnRopeResized();
+  void ForgetActor() {
+    actor_ = nullptr;
+    pinned_.clear();
+    bound_ = false;
+  }
 
  private:
+  RopeActor* Actor();
+  RopeWorld* World() const;
+
   RopeActor* actor_ = nullptr;
   GameObject* target_ = nullptr;
   int group_ = -1;

@@ -63,6 +63,11 @@ class RopeActor : public Component {
   // Called by attachments when they are created and destroyed.
   void AddAttachment(ParticleAttachment* a);
   void RemoveAttachment(ParticleAttachment* a);
+  // Called by a solver that goes away before its actors.
+  void ForgetSolver() {
+    solver_ = nullptr;
+    rope_ = -1;
+  }
 
  private:
   void AttachToSolver();

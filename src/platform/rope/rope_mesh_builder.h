@@ -1,5 +1,7 @@
 // Builds the rope's mesh every frame: a smooth tube (Catmull-Rom through the particles, rings
 // framed by parallel transport) with rounded end caps, radius = particle radius x thicknessScale.
+// Texture coordinates: u runs once around the tube (0..1), v is the length along the rope divided
+// by the tube's circumference, so a pattern's square cells stay square on the surface.
 // It writes into the Mesh of the MeshRenderer on the same object (adding one if there is none)
 // and reuses its buffers, so it allocates nothing after the first frames.
 //
@@ -8,6 +10,10 @@
 //
 // Scene fields (optional): "thicknessScale" (1), "sides" (10), "subdivisions" (3).
 #pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
 
@@ -33,8 +39,15 @@ class RopeMeshBuilder : public Component {
   int UpdateOrder() const override { return 100; }  // after the game moved things this frame
 
  private:
+  void Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
+            float ringRadius, float normalTilt, float v);
+
   MeshRenderer* renderer_ = nullptr;
   RopeActor* actor_ = nullptr;
+  std::vector<glm::vec3> points_;   // particle positions in this object's space
+  std::vector<glm::vec3> centres_;  // sampled curve
+  std::vector<glm::vec3> tangents_;
+  std::size_t vertex_ = 0;          // write cursor while building
 };
 
 }  // namespace plat

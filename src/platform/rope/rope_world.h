@@ -48,7 +48,7 @@ struct SolverDef {
   float ropeFriction = 0.3f;      // rope against rope
   float boxFriction = 0.4f;
   float contactMargin = 0.02f;    // pairs closer than this are reported as contacts
-  float maxSpeed = 40.0f;         // units/s; a safety clamp, never reached in play
+  float maxSpeed = 12.0f;         // units/s; caps the whip of a fast reel-in (reel speed 7.5)
 };
 
 struct RopeDef {
@@ -135,6 +135,8 @@ class RopeWorld {
   // margin after the last Step that gathered contacts, listed once from each side, ordered by
   // particleA. Empty after a Step without gathering.
   const std::vector<Contact>& Contacts() const { return contacts_; }
+  // Candidate segment pairs the broad phase found for the last step (for the benchmark).
+  int CandidatePairs() const { return static_cast<int>(pairs_.size()); }
 
   // Closest surface distance between two ropes right now (segment capsules); large when none.
   float RopeDistance(int ropeA, int ropeB) const;
@@ -159,6 +161,8 @@ class RopeWorld {
     int phase = 0;
     bool alive = false;
     bool enabled = true;
+    float lastRest = 0.0f;    // rest length at the previous broad phase
+    float drag = 0.0f;        // how far pins and the cursor may pull it this step
   };
   struct Pin {  // 36 bytes
     int particle;
@@ -173,9 +177,10 @@ class RopeWorld {
     glm::vec3 hi;
     int rope;
   };
-  struct Pair {  // 8 bytes: candidate segment pair (indices into segments_)
+  struct Pair {  // 12 bytes: candidate segment pair (indices into segments_)
     int a;
     int b;
+    float reach2;  // squared midpoint distance beyond which the capsules cannot touch
   };
 
   int Allocate(int count);
@@ -201,7 +206,15 @@ class RopeWorld {
   std::vector<Pin> pins_;
   std::vector<RopeBox> boxes_;
   std::vector<Segment> segments_;
-  std::vector<int> order_;             // segments_ sorted by lo.x (sweep and prune)
+  struct CellEntry {  // 8 bytes
+    int bucket;
+    int segment;
+  };
+  static constexpr int kBuckets = 2048;  // power of two
+  std::vector<CellEntry> cellEntries_;  // broad phase: (bucket, segment) per overlapped cell
+  std::vector<int> bucketStart_;
+  std::vector<int> bucketFill_;
+  std::vector<int> sortedEntries_;      // segment indices grouped by bucket
   std::vector<Pair> pairs_;
   std::vector<Contact> contacts_;
   std::vector<int> tetherAnchors_;     // scratch: pinned particles of one rope

@@ -1,0 +1,146 @@
+#include "platform/rope/rope_mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rope/rope_actor.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/renderer.h"
+
+namespace plat {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+}
+
+void RopeMeshBuilder::Awake() {
+  renderer_ = gameObject().GetComponent<MeshRenderer>();
+  if (!renderer_) renderer_ = gameObject().AddComponent<MeshRenderer>();
+  if (!renderer_->mesh) renderer_->mesh = std::make_shared<Mesh>();
+  actor_ = gameObject().GetComponent<RopeActor>();
+}
+
+void RopeMeshBuilder::OnEnable() {
+  if (renderer_) renderer_->SetEnabled(true);
+}
+
+void RopeMeshBuilder::OnDisable() {
+  if (renderer_) renderer_->SetEnabled(false);
+}
+
+void RopeMeshBuilder::Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
+                           float ringRadius, float normalTilt, float v) {
+  Mesh& mesh = *renderer_->mesh;
+  const int s = std::max(sides, 3);
+  const float ct = std::cos(normalTilt), st = std::sin(normalTilt);
+  for (int j = 0; j <= s; ++j) {
+    float a = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(s);
+    glm::vec3 dir = n * std::cos(a) + b * std::sin(a);
+    Vertex& vx = mesh.vertices[vertex_++];
+    vx.position = centre + dir * ringRadius;
+    vx.normal = dir * ct + along * st;
+    vx.uv = glm::vec2(static_cast<float>(j) / static_cast<float>(s), v);
+  }
+}
+
+void RopeMeshBuilder::Rebuild() {
+  if (!renderer_) Awake();
+  if (!actor_) actor_ = gameObject().GetComponent<RopeActor>();
+  Mesh& mesh = *renderer_->mesh;
+  // The collision radius follows the drawn thickness, so ropes that touch also look touching.
+  if (actor_) actor_->radiusScale = thicknessScale;
+  if (!actor_ || !actor_->HasBlueprint() || actor_->ActiveParticleCount() < 2) {
+    if (!mesh.vertices.empty() || !mesh.indices.empty()) {
+      mesh.vertices.clear();
+      mesh.indices.clear();
+      mesh.Touch();
+    }
+    return;
+  }
+  actor_->CopyPositions(points_);
+  const glm::mat4 toLocal = transform().WorldToLocalMatrix();
+  for (auto& p : points_) p = glm::vec3(toLocal * glm::vec4(p, 1.0f));
+  const int n = static_cast<int>(points_.size());
+  const int sub = std::clamp(subdivisions, 1, 16);
+  const int s = std::max(sides, 3);
+  const float radius = actor_->blueprint()->radius * thicknessScale;
+
+  // Catmull-Rom through the particles, the ends mirrored so the curve starts and ends on them.
+  const int samples = (n - 1) * sub + 1;
+  centres_.resize(samples);
+  tangents_.resize(samples);
+  auto point = [&](int i) {
+    if (i < 0) return 2.0f * points_[0] - points_[1];
+    if (i >= n) return 2.0f * points_[n - 1] - points_[n - 2];
+    return points_[i];
+  };
+  for (int seg = 0; seg < n - 1; ++seg) {
+    const glm::vec3 p0 = point(seg - 1), p1 = point(seg), p2 = point(seg + 1), p3 = point(seg + 2);
+    for (int k = 0; k < sub || (seg == n - 2 && k == sub); ++k) {
+      float u = static_cast<float>(k) / static_cast<float>(sub);
+      glm::vec3 c1 = -p0 + p2, c2 = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3, c3 = -p0 + 3.0f * p1 - 3.0f * p2 + p3;
+      centres_[seg * sub + k] = 0.5f * (2.0f * p1 + c1 * u + c2 * (u * u) + c3 * (u * u * u));
+      glm::vec3 d = 0.5f * (c1 + 2.0f * c2 * u + 3.0f * c3 * (u * u));
+      float l = glm::length(d);
+      tangents_[seg * sub + k] = l > 1e-7f ? d / l : glm::normalize(p2 - p1 + glm::vec3(0, 1e-6f, 0));
+    }
+  }
+
+  const int capRings = std::max(2, s / 4);
+  const int rings = samples + 2 * capRings;
+  const int ringVerts = s + 1;
+  mesh.vertices.resize(static_cast<std::size_t>(rings) * ringVerts);
+  vertex_ = 0;
+
+  // Frames by parallel transport from a fixed reference, so the pattern does not spin as the
+  // rope swings.
+  glm::vec3 t0 = tangents_[0];
+  glm::vec3 ref = std::abs(t0.z) < 0.9f ? glm::vec3(0, 0, -1) : glm::vec3(1, 0, 0);
+  glm::vec3 nrm = glm::normalize(ref - t0 * glm::dot(ref, t0));
+  const float circumference = 2.0f * kPi * radius;
+  float along = 0.0f;
+
+  // Start cap: from the tip to the first ring of the tube.
+  for (int r = capRings; r >= 1; --r) {
+    float phi = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(capRings);
+    glm::vec3 c = centres_[0] - t0 * (radius * std::sin(phi));
+    Ring(c, nrm, glm::cross(t0, nrm), -t0, radius * std::cos(phi), phi,
+         -radius * std::sin(phi) / circumference);
+  }
+  for (int i = 0; i < samples; ++i) {
+    const glm::vec3 t = tangents_[i];
+    if (i > 0) {
+      along += glm::length(centres_[i] - centres_[i - 1]);
+      glm::vec3 projected = nrm - t * glm::dot(nrm, t);
+      float l = glm::length(projected);
+      nrm = l > 1e-6f ? projected / l : glm::normalize(glm::cross(t, glm::vec3(0.3f, 0.5f, 0.7f)));
+    }
+    Ring(centres_[i], nrm, glm::cross(t, nrm), t, radius, 0.0f, along / circumference);
+  }
+  const glm::vec3 tn = tangents_[samples - 1];
+  for (int r = 1; r <= capRings; ++r) {
+    float phi = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(capRings);
+    glm::vec3 c = centres_[samples - 1] + tn * (radius * std::sin(phi));
+    Ring(c, nrm, glm::cross(tn, nrm), tn, radius * std::cos(phi), phi,
+         (along + radius * std::sin(phi)) / circumference);
+  }
+
+  // Ring i to ring i+1, counter-clockwise seen from outside.
+  mesh.indices.resize(static_cast<std::size_t>(rings - 1) * s * 6);
+  std::size_t w = 0;
+  for (int i = 0; i + 1 < rings; ++i) {
+    for (int j = 0; j < s; ++j) {
+      std::uint32_t a = static_cast<std::uint32_t>(i * ringVerts + j);
+      std::uint32_t b = a + 1, c = a + ringVerts, d = c + 1;
+      mesh.indices[w++] = a;
+      mesh.indices[w++] = b;
+      mesh.indices[w++] = c;
+      mesh.indices[w++] = b;
+      mesh.indices[w++] = d;
+      mesh.indices[w++] = c;
+    }
+  }
+  mesh.Touch();
+}
+
+}  // namespace plat

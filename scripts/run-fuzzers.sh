@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang and runs each one briefly (FUZZ_SECONDS, default 20).
+# Builds the libFuzzer harnesses with clang and runs each one briefly (FUZZ_SECONDS, default 20),
+# starting from the seed corpus in fuzz/corpus/<name> when there is one. A crash fails the run
+# (pipefail carries the harness's exit status through the tail).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the harnesses (and what they link): the rest of the tree is built by the other presets.
+targets=$(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[a-z_]*\): .*/\1/p' | sort -u)
+if [ -z "$targets" ]; then
+  echo "no fuzz harnesses defined"
+  exit 0
+fi
+# shellcheck disable=SC2086
+cmake --build build/fuzz -j "$(nproc)" --target $targets
 secs=${FUZZ_SECONDS:-20}
-shopt -s nullglob
-found=0
-for f in build/fuzz/fuzz/*/fuzz_*; do
-  [ -x "$f" ] || continue
-  found=1
-  name=$(basename "$f")
-  corpus="fuzz/corpus/${name#fuzz_}"
-  mkdir -p "build/fuzz/corpus/$name"
+for name in $targets; do
+  exe=$(find build/fuzz/fuzz -type f -name "$name" -perm -u+x | head -n 1)
+  [ -n "$exe" ] || { echo "missing binary for $name"; exit 1; }
+  work="build/fuzz/corpus/$name"
+  mkdir -p "$work"
+  seeds="fuzz/corpus/${name#fuzz_}"
   echo "== $name (${secs}s)"
-  "$f" -max_total_time="$secs" -timeout=5 -rss_limit_mb=2048 "build/fuzz/corpus/$name" ${corpus:+$( [ -d "$corpus" ] && echo "$corpus")} 2>&1 | tail -n 3
+  if [ -d "$seeds" ]; then
+    "$exe" -max_total_time="$secs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=0 "$work" "$seeds" 2>&1 | tail -n 2
+  else
+    "$exe" -max_total_time="$secs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>&1 | tail -n 2
+  fi
 done
-[ "$found" = 1 ] || echo "no fuzz harnesses built"

@@ -19,6 +19,7 @@
 #include "tools/levelgen/asset_writer.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/rest_shape.h"
+#include "tools/levelgen/twists.h"
 
 namespace fs = std::filesystem;
 
@@ -69,12 +70,19 @@ struct StartedBoard {
   BoardRules rules;
   BoardRules::Ends ends{};
   std::vector<std::vector<glm::vec3>> shapes;
+  levelgen::Board board;  // the same board as the numbers describe it (with depth layers)
 };
 
 StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int type, const std::string& name) {
-  StartedBoard board{type, BoardRules(ropeNumber, type), {}, {}};
+  StartedBoard board{type, BoardRules(ropeNumber, type), {}, {}, {ropeNumber, type, {}, {}}};
   board.ends.fill(BoardRules::kOffBoard);
+  board.board.ends.fill(BoardRules::kOffBoard);
   for (int d = 0; d < ropeNumber; ++d) {
+    levelgen::RestShapeKey key;
+    EXPECT_TRUE(levelgen::DecodeRestShape(type, d, levelConfig[std::size_t(d)], key)) << name << " rope " << d;
+    EXPECT_EQ(key.ropeCount, ropeNumber) << name << " rope " << d << ": shape made for another rope count";
+    board.board.ends[std::size_t(d)] = key.point;
+    board.board.layers[std::size_t(d)] = key.layer;
     const std::string rel = std::string("Blueprints/") + (type == 1 ? "Long" : "Short") + "/Rope" + std::to_string(d + 1) +
                             "/" + std::to_string(levelConfig[std::size_t(d)]) + ".json";
     const fs::path file = kAssets / rel;
@@ -130,12 +138,14 @@ int CheckBoard(const StartedBoard& b, const nlohmann::json& solution, const Expe
   std::vector<int> start;
   for (int k = 0; k < n; ++k) start.push_back(b.ends[std::size_t(k)]);
   EXPECT_EQ(solution.at("start").get<std::vector<int>>(), start) << name;
+  EXPECT_EQ(b.board.ends, b.ends) << name << ": the shape numbers name other points than the shapes start on";
   BoardRules::Ends at = b.ends;
+  levelgen::Twists twists = levelgen::Twists::Initial(b.board);
   for (const auto& m : solution.at("moves")) {
     const BoardMove move{m.at("rope").get<int>(), m.at("from").get<int>(), m.at("to").get<int>()};
     const auto legal = b.rules.LegalMoves(at);
     EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << name << ": recorded move is not legal";
-    at = b.rules.Apply(at, move);
+    EXPECT_TRUE(twists.Apply(b.rules, at, move)) << name << ": recorded move releases a rope still wound round another";
   }
   EXPECT_TRUE(BoardRules::IsClear(at)) << name << ": recorded solution leaves ropes";
   EXPECT_EQ(int(solution.at("moves").size()), moves) << name << ": recorded solution is not a shortest one";

@@ -1,5 +1,7 @@
 #include "tools/levelgen/level_design.h"
 
+#include "tools/levelgen/twists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace levelgen {
@@ -33,6 +36,11 @@ class Rng {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::logic_error("levelgen: " + what); }
 
+template <class T>
+void Shuffle(std::vector<T>& items, Rng& rng) {
+  for (int k = int(items.size()) - 1; k > 0; --k) std::swap(items[std::size_t(k)], items[std::size_t(rng.Uniform(k + 1))]);
+}
+
 // A starting position worth playing: every rope crosses another, so nothing leaves for free.
 struct Candidate {
   BoardRules::Ends ends{};
@@ -55,23 +63,19 @@ class Catalogue {
     return it->second;
   }
 
-  // The least used positions of a bucket, optionally only the hardest of those; one at random.
-  const Candidate& Choose(int ropes, int moves, bool preferHard, Rng& rng) {
-    const std::vector<Candidate>& bucket = Bucket(ropes, moves);
-    int fewestUses = std::numeric_limits<int>::max();
-    for (const Candidate& c : bucket) fewestUses = std::min(fewestUses, uses_[c.ends]);
-    std::vector<const Candidate*> pool;
-    for (const Candidate& c : bucket)
-      if (uses_[c.ends] == fewestUses) pool.push_back(&c);
-    if (preferHard) {
-      int fewestOpenings = std::numeric_limits<int>::max();
-      for (const Candidate* c : pool) fewestOpenings = std::min(fewestOpenings, c->openings);
-      std::erase_if(pool, [&](const Candidate* c) { return c->openings != fewestOpenings; });
-    }
-    const Candidate& chosen = *pool[std::size_t(rng.Uniform(int(pool.size())))];
-    ++uses_[chosen.ends];
-    return chosen;
+  // The positions of a bucket in the order to try them: least used first, and among equals the
+  // hardest first when asked (fewest good first moves), otherwise at random.
+  std::vector<const Candidate*> Order(int ropes, int moves, bool preferHard, Rng& rng) {
+    std::vector<const Candidate*> order;
+    for (const Candidate& c : Bucket(ropes, moves)) order.push_back(&c);
+    Shuffle(order, rng);
+    std::stable_sort(order.begin(), order.end(), [&](const Candidate* a, const Candidate* b) {
+      if (uses_[a->ends] != uses_[b->ends]) return uses_[a->ends] < uses_[b->ends];
+      return preferHard && a->openings < b->openings;
+    });
+    return order;
   }
+  void Use(const Candidate& c) { ++uses_[c.ends]; }
 
  private:
   void Fill(int n) {
@@ -160,11 +164,18 @@ class TypePicker {
   int shortRun_ = 0;
 };
 
-std::array<int, BoardRules::kMaxRopes> ShuffledLayers(int ropes, Rng& rng) {
-  std::array<int, BoardRules::kMaxRopes> layers{};
+using Layers = std::array<int, BoardRules::kMaxRopes>;
+
+// Every order of depth layers for the ropes of a level, shuffled.
+std::vector<Layers> LayerOrders(int ropes, Rng& rng) {
+  Layers layers{};
   for (int k = 0; k < ropes; ++k) layers[std::size_t(k)] = k;
-  for (int k = ropes - 1; k > 0; --k) std::swap(layers[std::size_t(k)], layers[std::size_t(rng.Uniform(k + 1))]);
-  return layers;
+  std::vector<Layers> orders;
+  do {
+    orders.push_back(layers);
+  } while (std::next_permutation(layers.begin(), layers.begin() + ropes));
+  Shuffle(orders, rng);
+  return orders;
 }
 
 int RoundTo(double v, int step) { return int(std::lround(v / step)) * step; }
@@ -193,23 +204,40 @@ std::optional<BoardMove> HintedMove(const BoardRules& rules, const BoardRules::E
   return move;
 }
 
-Board MakeBoard(const Candidate& c, int ropes, int type, Rng& rng) {
-  Board b;
-  b.ropeCount = ropes;
-  b.type = type;
-  b.ends = c.ends;
-  b.layers = ShuffledLayers(ropes, rng);
-  return b;
+// The first position of the bucket, with the first layer order, whose shortest solution is also
+// clean in depth (twists.h); the position is counted as used.
+std::pair<Board, std::vector<BoardMove>> PlaceBoard(Catalogue& catalogue, const Target& target, int type,
+                                                    bool preferHard, Rng& rng, const std::string& name) {
+  for (const Candidate* c : catalogue.Order(target.ropes, target.moves, preferHard, rng)) {
+    for (const Layers& layers : LayerOrders(target.ropes, rng)) {
+      Board b;
+      b.ropeCount = target.ropes;
+      b.type = type;
+      b.ends = c->ends;
+      b.layers = layers;
+      const auto clean = Twists::SolveClean(b);
+      if (!clean || int(clean->size()) != target.moves) continue;
+      catalogue.Use(*c);
+      return {b, *clean};
+    }
+  }
+  Fail(name + ": no position can be solved cleanly in " + std::to_string(target.moves) + " moves");
 }
 
 // Checks what the table promises: the rest shapes put every end on its point, every rope crosses
 // another, ropes start apart in depth, and the solution is a shortest one of the planned length.
-std::vector<BoardMove> Verify(const Board& board, int moves, const std::string& name) {
+void Verify(const Board& board, const std::vector<BoardMove>& solution, int moves, const std::string& name) {
   if (StartEnds(board) != board.ends) Fail(name + ": the rest shapes do not start on the planned points");
   const BoardRules rules(board.ropeCount, board.type);
   if (int(rules.CrossingRopes(board.ends).size()) != board.ropeCount) Fail(name + ": a rope crosses nothing");
-  const auto solution = rules.Solve(board.ends);
-  if (!solution || int(solution->size()) != moves) Fail(name + ": shortest solution is not " + std::to_string(moves));
+  const auto shortest = rules.Solve(board.ends);
+  if (!shortest || int(shortest->size()) != moves || int(solution.size()) != moves)
+    Fail(name + ": shortest solution is not " + std::to_string(moves));
+  BoardRules::Ends ends = board.ends;
+  Twists twists = Twists::Initial(board);
+  for (const BoardMove& m : solution)
+    if (!twists.Apply(rules, ends, m)) Fail(name + ": the recorded solution leaves ropes wound");
+  if (!BoardRules::IsClear(ends)) Fail(name + ": the recorded solution does not clear the board");
   std::vector<plat::RopeBlueprint> shapes;
   for (int k = 0; k < board.ropeCount; ++k) shapes.push_back(BuildRestShape(board.Shape(k)));
   const float clearance = 2.0f * RopeRadius(board.type) + 0.02f;
@@ -217,7 +245,6 @@ std::vector<BoardMove> Verify(const Board& board, int moves, const std::string& 
     for (int b = a + 1; b < board.ropeCount; ++b)
       if (MinDistance(shapes[std::size_t(a)].positions, shapes[std::size_t(b)].positions) < clearance)
         Fail(name + ": ropes " + std::to_string(a) + " and " + std::to_string(b) + " start touching");
-  return *solution;
 }
 
 }  // namespace
@@ -261,23 +288,36 @@ Content Generate(std::uint64_t seed) {
     LevelRow row;
     row.level = level;
     const double progress = double(level - 1) / double(kNormalLevelCount - 1);
+    const std::string name = "level " + std::to_string(level);
     if (level == 1) {
       // Short ropes, so the whole tutorial board is in view, and a position the pointer solves.
       types.Force(0);
       const BoardRules rules(2, 0);
-      std::vector<Candidate> taught;
+      std::vector<const Candidate*> taught;
       for (const Candidate& c : catalogue.Bucket(2, 1))
-        if (HintedMove(rules, c.ends)) taught.push_back(c);
-      if (taught.empty()) Fail("no tutorial position fits the pointer");
-      row.board = MakeBoard(taught[std::size_t(rng.Uniform(int(taught.size())))], 2, 0, rng);
-      Verify(row.board, 1, "level 1");
-      row.solution = {*HintedMove(rules, row.board.ends)};
+        if (HintedMove(rules, c.ends)) taught.push_back(&c);
+      Shuffle(taught, rng);
+      for (const Candidate* c : taught) {
+        for (const Layers& layers : LayerOrders(2, rng)) {
+          // The pointer's move must also unwind the ropes, which fixes who lies in front.
+          const Board b{2, 0, c->ends, layers};
+          BoardRules::Ends ends = b.ends;
+          Twists twists = Twists::Initial(b);
+          const BoardMove move = *HintedMove(rules, b.ends);
+          if (!twists.Apply(rules, ends, move)) continue;
+          row.board = b;
+          row.solution = {move};
+          catalogue.Use(*c);
+          break;
+        }
+        if (!row.solution.empty()) break;
+      }
+      if (row.solution.empty()) Fail("no tutorial position fits the pointer");
     } else {
       const bool preferHard = progress > 0.6 && rng.Chance(0.5);
-      const Candidate& c = catalogue.Choose(target.ropes, target.moves, preferHard, rng);
-      row.board = MakeBoard(c, target.ropes, types.Next(rng), rng);
-      row.solution = Verify(row.board, target.moves, "level " + std::to_string(level));
+      std::tie(row.board, row.solution) = PlaceBoard(catalogue, target, types.Next(rng), preferHard, rng, name);
     }
+    Verify(row.board, row.solution, target.moves, name);
     row.boxProgress = rng.Between(20, 34);
     row.giftProgress = rng.Between(20, 34);
     row.newresult = std::clamp(RoundTo(10.0 + 45.0 * progress + 5.0 * std::max(0, target.moves - 2), 5), 10, 60);
@@ -289,9 +329,9 @@ Content Generate(std::uint64_t seed) {
     ChallengeRow row;
     row.level = index;
     const double progress = double(index - 1) / double(kChallengeCount - 1);
-    const Candidate& c = catalogue.Choose(target.ropes, target.moves, true, rng);
-    row.board = MakeBoard(c, target.ropes, types.Next(rng), rng);
-    row.solution = Verify(row.board, target.moves, "challenge " + std::to_string(index));
+    const std::string name = "challenge " + std::to_string(index);
+    std::tie(row.board, row.solution) = PlaceBoard(catalogue, target, types.Next(rng), true, rng, name);
+    Verify(row.board, row.solution, target.moves, name);
     row.challengeType = (index - 1) % 2;
     if (row.challengeType == 0) {
       // Time to read the board, plus time to make each move with care.

@@ -1,0 +1,51 @@
+// How ropes wind around each other in depth, which the crossing rule cannot see.
+//
+// The crossing rule judges ropes flat, but the ropes are real: where two ropes cross, one lies in
+// front. A lifted end always travels in front of every rope (it rises towards the camera), so
+// carrying it over another rope's end adds a front crossing. Treat each pair as a two-strand
+// braid: its twist is +1 for every time an end passes over the other going towards +x and -1
+// going towards -x, and a starting crossing counts +1 when the rope with the lower id (head
+// further left) is in front, -1 otherwise. Ends in the same order as the heads give an even twist;
+// only 0 is free. A pair at +2 or -2 no longer crosses flat yet is wound once round itself, so the
+// ropes touch and the contact test keeps both on the board.
+//
+// A solution is clean when every rope that the crossing rule releases has twist 0 with every rope
+// still on the board, so the physics agrees with the rule at every landing. The generator picks
+// depth layers for which a shortest solution is clean and records that one.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "game/board_rules.h"
+
+namespace levelgen {
+
+struct Board;
+
+class Twists {
+ public:
+  static constexpr int kPairs = BoardRules::kMaxRopes * (BoardRules::kMaxRopes - 1) / 2;
+
+  // The twists of a board as it starts, from its crossings and depth layers.
+  static Twists Initial(const Board& board);
+
+  int Of(int a, int b) const { return twist_[PairIndex(a, b)]; }
+
+  // Carries the move out (ends and twists) and lands it under the crossing rule. False when a
+  // rope the rule releases is still wound with a rope that stays.
+  bool Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move);
+
+  // A shortest list of moves that clears the board cleanly, or nullopt.
+  static std::optional<std::vector<BoardMove>> SolveClean(const Board& board);
+
+  bool operator<(const Twists& o) const { return twist_ < o.twist_; }
+  bool operator==(const Twists& o) const { return twist_ == o.twist_; }
+
+ private:
+  static int PairIndex(int a, int b);
+  std::array<int, kPairs> twist_{};
+};
+
+}  // namespace levelgen

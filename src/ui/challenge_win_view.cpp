@@ -1,0 +1,30 @@
+#include "ui/challenge_win_view.h"
+
+#include "game/my_game_manager.h"
+#include "player/my_game_info.h"
+
+REGISTER_UI_WINDOW(ChallengeWinView);
+
+void ChallengeWinView::OnInit() {
+  UiBase::OnInit();
+  Btn("btnGet").onClick.Add(this, &ChallengeWinView::OnGet);
+}
+
+void ChallengeWinView::OnShown() {
+  UiBase::OnShown();
+  MyGameInfo& info = MyGameInfo::Instance();
+  challengeLevelConfig = MyGameManager::Instance().challengeLevelConfig;
+  Txt("txtAward").SetText(std::to_string(challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
+  int won = 0;
+  for (int n = 1; n <= 14; ++n) won += info.GetChallengeLevelState(n) == 1;
+  Txt("txtFinish").SetText("14项挑战中的" + std::to_string(won) + "项");
+}
+
+void ChallengeWinView::OnGet() {
+  MyGameInfo& info = MyGameInfo::Instance();
+  info.SetGolds(info.Golds() + (challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
+  // The main window cleared the challenge flag before opening this one: this loads the normal
+  // level the player was on.
+  MyGameManager::Instance().ReStart();
+  HideImmediately();
+}

@@ -1,0 +1,24 @@
+#include "ui/exit_view.h"
+
+#include "platform/engine/engine.h"
+#include "player/ad_control.h"
+
+REGISTER_UI_WINDOW(ExitView);
+
+void ExitView::OnInit() {
+  UiBase::OnInit();
+  // Leaving needs no window state, so one shared handler serves.
+  Btn("btnYes").onClick.AddKeyed(plat::HandlerKey::Slot(nullptr, 0x45786974), &ExitView::OnYes);
+  Btn("btnNo").onClick.Add(this, &ExitView::OnNo);
+}
+
+void ExitView::OnYes() { QuitApplication(); }
+
+void ExitView::OnNo() { HideImmediately(); }
+
+void QuitApplication() {
+  AdControl::Instance().Quit();
+  // On Android the host ends the activity; on the desktop (and headless) the frame loop stops
+  // at the end of this frame and main() returns normally.
+  plat::Engine::Current().RequestQuit();
+}

@@ -1,0 +1,36 @@
+#include "ui/fail_view.h"
+
+#include "game/my_game_manager.h"
+#include "player/ad_control.h"
+
+REGISTER_UI_WINDOW(FailView);
+
+void FailView::OnInit() {
+  UiBase::OnInit();
+  Btn("btnGoOn").onClick.Add(this, &FailView::OnGoOn);
+  Btn("btnRestart").onClick.Add(this, &FailView::OnRestart);
+}
+
+void FailView::OnShown() {
+  UiBase::OnShown();
+  challengeLevelConfig = MyGameManager::Instance().challengeLevelConfig;
+  Txt("txtAward").SetText(std::to_string(challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
+}
+
+void FailView::OnRestart() {
+  AdControl::Instance().ShowRwAd("fh_video", [this] {
+    // A repeated completion after the retry began must not reload the challenge mid-attempt.
+    if (!IsShowing()) return;
+    // The challenge flag is still set, so this reloads the same challenge.
+    MyGameManager::Instance().ReStart();
+    HideImmediately();
+  });
+}
+
+void FailView::OnGoOn() {
+  AdControl::Instance().ShowIntAd("level_fail", [] {});
+  MyGameManager& gm = MyGameManager::Instance();
+  gm.SetIsChallengeLevel(false);
+  gm.ReStart();
+  HideImmediately();
+}

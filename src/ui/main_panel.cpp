@@ -1,0 +1,3 @@
+#include "ui/main_panel.h"
+
+REGISTER_UI_PANEL(MainPanel);

@@ -1,0 +1,285 @@
+#include "ui/main_view.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "board/rope_handle_control.h"
+#include "game/my_game_manager.h"
+#include "platform/gui/package.h"
+#include "player/ad_control.h"
+#include "player/my_game_info.h"
+#include "ui/ui_manager.h"
+
+REGISTER_UI_WINDOW(MainView);
+
+namespace {
+
+// The shortest decimal text that reads back as the same float: a 30 s limit shows as "30".
+std::string ShortestDecimal(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// An integer tween shows the nearest whole value of its float progress.
+int Whole(float v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+std::string MainView::Url(const std::string& item) const { return plat::gui::PackageRegistry::ItemUrl(PanelName(), item); }
+
+void MainView::OnInit() {
+  UiBase::OnInit();
+  Btn("btnStart").onClick.Add(this, &MainView::OnClickStart);
+  Btn("btnStart").onTouchEnd.Add(this, &MainView::OnClickStart);
+  Btn("btnShop").onClick.Add(this, &MainView::OnShowShop);
+  Btn("btnChallenge").onClick.Add(this, &MainView::OnShowChallenge);
+  Btn("btnRestart").onClick.Add(this, &MainView::OnRestart);
+  Btn("btnSkip").onClick.Add(this, &MainView::OnSkip);
+  list = &List("listChallengeItem");
+  list->itemRenderer = [this](int index, plat::gui::GComponent* item) { OnItemRender(index, item); };
+  // Set before its changed event is bound, so building the window never writes the stored
+  // setting: the toggle starts at 0 after every start of the game.
+  Ctrl("vibrator").SetSelectedIndex(0);
+  Ctrl("vibrator").onChanged.Add(this, &MainView::OnVibrator);
+  Progress("keyProgress").TweenValue(MyGameInfo::Instance().KeyProgress(), 1.0f);
+  Img("imgShopHint").SetVisible(false);
+  Img("imgChallengeHint").SetVisible(false);
+}
+
+void MainView::OnShown() {
+  UiBase::OnShown();
+  MyGameInfo& info = MyGameInfo::Instance();
+  int currLevel = info.currLevel();
+  turn = (currLevel - 1) / 20;
+  Ctrl("start").SetSelectedIndex(1);
+  list->SetNumItems(20);
+  Txt("txtGold").SetText(std::to_string(info.Golds()));
+  Txt("txtLevel").SetText(std::to_string(info.playerLevel()));
+  Com("hint").SetVisible(false);
+  Group("stepNum").SetVisible(false);
+  Progress("keyProgress").SetValue(info.KeyProgress());
+  Group("n17").SetVisible(true);
+  Subscribe();
+  bool first = currLevel == 1;
+  // The very first level starts at once; there is nothing to restart or skip yet.
+  if (first) Ctrl("start").SetSelectedIndex(0);
+  Btn("btnSkip").SetVisible(!first);
+  Btn("btnRestart").SetVisible(!first);
+}
+
+void MainView::Subscribe() {
+  MyGameManager& gm = MyGameManager::Instance();
+  MyGameInfo::Instance().UpdataGolds.Add(this, &MainView::Instance_UpdataDamond);
+  gm.OnWin.Add(this, &MainView::ShowWin);
+  gm.OnRopeHint.Add(this, &MainView::Instance_OnRopeHint);
+  gm.OnchallengeLevel.Add(this, &MainView::Instance_OnchallengeLevel);
+  gm.OnFail.Add(this, &MainView::Instance_OnFail);
+  if (gm.handleControl) gm.handleControl->OnMove.Add(this, &MainView::HandleControl_OnMove);
+}
+
+void MainView::Unsubscribe() {
+  MyGameManager& gm = MyGameManager::Instance();
+  MyGameInfo::Instance().UpdataGolds.Remove(this, &MainView::Instance_UpdataDamond);
+  gm.OnWin.Remove(this, &MainView::ShowWin);
+  gm.OnRopeHint.Remove(this, &MainView::Instance_OnRopeHint);
+  gm.OnchallengeLevel.Remove(this, &MainView::Instance_OnchallengeLevel);
+  gm.OnFail.Remove(this, &MainView::Instance_OnFail);
+  if (gm.handleControl) gm.handleControl->OnMove.Remove(this, &MainView::HandleControl_OnMove);
+}
+
+void MainView::DoHideAnimation() {
+  UiBase::DoHideAnimation();
+  Unsubscribe();
+}
+
+void MainView::OnItemRender(int index, plat::gui::GComponent* item) {
+  MyGameInfo& info = MyGameInfo::Instance();
+  int level = turn * 20 + index + 1;
+  int currLevel = info.currLevel();
+  plat::gui::GLoader& segment = *item->Child("n0").AsLoader();
+  item->Child("n1").AsLoader()->Clear();
+  // Every tenth level is a long segment carrying the cup of challenge level / 10.
+  bool isLong = level % 10 == 0;
+  auto cup = [&] { SetCup(info.GetChallengeLevelState(level / 10), item); };
+  if (level < currLevel) {
+    segment.SetUrl(Url(isLong ? "line_green_long" : "line_green_short"));
+    if (isLong) cup();
+  } else if (level == currLevel) {
+    segment.SetUrl(Url(isLong ? "line_yellow_long" : "line_yellow_short"));
+    if (isLong) cup();
+  } else if (isLong) {
+    segment.SetUrl(Url("line_while_long"));
+    item->Child("n1").AsLoader()->SetUrl(Url("win2"));
+  } else {
+    segment.SetUrl(Url("line_while_short"));
+  }
+}
+
+void MainView::SetCup(int state, plat::gui::GComponent* item) {
+  const char* cup = state == 0 ? "win2" : state == 1 ? "win1" : state == -1 ? "win3" : nullptr;
+  if (cup) item->Child("n1").AsLoader()->SetUrl(Url(cup));
+}
+
+void MainView::OnClickStart() {
+  Ctrl("start").SetSelectedIndex(0);
+  bool challenge = MyGameManager::Instance().IsChallengeLevel();
+  Btn("btnSkip").SetVisible(!challenge);
+  Progress("keyProgress").SetVisible(!challenge);
+  Obj("n25").SetVisible(!challenge);
+  if (challenge) {
+    if (config && config->challengeType() == 0) CountDown(config->time());
+  } else {
+    AdControl::Instance().SendEvent("Levelstart", std::to_string(MyGameInfo::Instance().playerLevel()));
+  }
+}
+
+void MainView::KillTimer() {
+  if (timer) timer->Kill();
+  timer.reset();
+}
+
+void MainView::CountDown(float time) {
+  KillTimer();
+  curTime = static_cast<int>(time);
+  timer = plat::Tweens().Value(static_cast<float>(curTime), 0.0f, time, [this](float v) { curTime = Whole(v); });
+  timer->SetEase(plat::Ease::Linear)
+      ->OnUpdate([this] { Txt("txtTime").SetText("00:" + std::to_string(curTime)); })
+      ->OnComplete([this] { Instance_OnFail(); });
+}
+
+void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
+  config = std::make_shared<const ChallengeLevelsConfig>(row);
+  Group("stepNum").SetVisible(true);
+  Group("n17").SetVisible(false);
+  if (row.challengeType() != 1) {
+    Txt("txtType").SetText("剩余时间");
+    Txt("txtTime").SetText("00:" + ShortestDecimal(row.time()));
+  } else {
+    Txt("txtType").SetText("步数");
+    Txt("txtTime").SetText(std::to_string(row.steps()));
+    steps = row.steps();
+  }
+}
+
+void MainView::HandleControl_OnMove() {
+  if (!MyGameManager::Instance().IsChallengeLevel() || !config || config->challengeType() != 1) return;
+  --steps;
+  Txt("txtTime").SetText(std::to_string(steps));
+}
+
+void MainView::Instance_OnRopeHint(int n) {
+  auto& banner = Com("hint");
+  banner.SetVisible(true);
+  banner.Child("n0").AsLoader()->SetUrl(Url("face_" + std::to_string(n)));
+  banner.Child("n2").AsLoader()->SetUrl(Url("hit_" + std::to_string(n)));
+  auto& t0 = Tion("t0");
+  if (t0.IsPlaying()) t0.Stop();
+  t0.Play([this] { Com("hint").SetVisible(false); });
+}
+
+void MainView::Instance_UpdataDamond() {
+  MyGameInfo& info = MyGameInfo::Instance();
+  auto& gold = Txt("txtGold");
+  int shown = static_cast<int>(std::strtol(gold.Text().c_str(), nullptr, 10));
+  int golds = info.Golds();
+  plat::Tweens()
+      .Value(static_cast<float>(shown), static_cast<float>(golds), 1.5f,
+             [this](float v) { Txt("txtGold").SetText(std::to_string(Whole(v))); })
+      ->SetTarget(&gold);
+  Img("imgShopHint").SetVisible(golds >= 2000);
+}
+
+void MainView::OnRestart() {
+  MyGameManager& gm = MyGameManager::Instance();
+  if (gm.IsChallengeLevel()) {
+    KillTimer();
+    // The restart re-opens this window, which puts the HUD back on the start page.
+    DoHideAnimation();
+  }
+  gm.ReStart();
+  AdControl::Instance().ShowIntAd("restart_game");
+  AdControl::Instance().SendEvent("restart", std::to_string(MyGameInfo::Instance().playerLevel()));
+}
+
+void MainView::OnSkip() {
+  AdControl::Instance().ShowRwAd("jump_video", [this] {
+    DoHideAnimation();
+    MyGameManager::Instance().NextLevel();
+  });
+  AdControl::Instance().SendEvent("skip", std::to_string(MyGameInfo::Instance().playerLevel()));
+}
+
+void MainView::OnShowShop() {
+  UiManager& ui = UiManager::Instance();
+  if (ui.IsOpenWindow("ShopView")) ui.CloseWind("ShopView");
+  else ui.ShowWind("ShopView");
+  Group("n17").SetVisible(false);
+  std::string level = std::to_string(MyGameInfo::Instance().playerLevel());
+  AdControl::Instance().SendEvent("skin_u", level);
+  if (!MyGameInfo::Instance().IsClick(5)) AdControl::Instance().SendEvent("skin_p", level);
+}
+
+void MainView::OnShowChallenge() {
+  UiManager::Instance().ShowWind("ChallengeView");
+  std::string level = std::to_string(MyGameInfo::Instance().playerLevel());
+  AdControl::Instance().SendEvent("Challenge_u", level);
+  if (!MyGameInfo::Instance().IsClick(3)) AdControl::Instance().SendEvent("Challenge_p", level);
+}
+
+void MainView::OnVibrator() { MyGameInfo::Instance().SetIsVibrator(Ctrl("vibrator").SelectedIndex()); }
+
+void MainView::ShowWin() {
+  MyGameManager& gm = MyGameManager::Instance();
+  MyGameInfo& info = MyGameInfo::Instance();
+  int boxProgress = gm.levelConfig ? gm.levelConfig->boxProgress() : 0;
+  int giftProgress = gm.levelConfig ? gm.levelConfig->giftProgress() : 0;
+  info.SetKeyProgress(info.KeyProgress() + boxProgress);
+  info.SetBoxProgress(info.BoxProgress() + giftProgress);
+  // The clock stops at the win: left running through the bar's second, a challenge won in its
+  // last second would also run out and be recorded as lost.
+  if (gm.IsChallengeLevel() && timer) timer->Kill();
+  Progress("keyProgress").TweenValue(info.KeyProgress(), 1.0f)->OnComplete([this] { RouteWin(); });
+}
+
+void MainView::RouteWin() {
+  MyGameManager& gm = MyGameManager::Instance();
+  MyGameInfo& info = MyGameInfo::Instance();
+  UiManager& ui = UiManager::Instance();
+  if (gm.IsChallengeLevel() && config) {
+    info.SetChallengeLevelState(config->level(), 1);
+    if (config->challengeType() == 1) {
+      info.SetChallengeScore(config->level(), std::to_string(config->steps() - steps));
+    } else {
+      info.SetChallengeScore(config->level(), "00:" + std::to_string(static_cast<int>(config->time() - static_cast<float>(curTime))));
+    }
+    KillTimer();
+    gm.SetIsChallengeLevel(false);
+    ui.ShowWind("ChallengeWinView");
+    DoHideAnimation();
+    return;
+  }
+  std::string next = "WinView";
+  if (info.KeyProgress() >= 100) {
+    info.SetKeyProgress(0);
+    info.SetKeys(1);
+    next = "BoxView";
+  }
+  ui.ShowWind(next);
+  DoHideAnimation();
+  info.SetCurrLevel(info.currLevel() + 1);
+  info.SetPlayerLevel(info.playerLevel() + 1);
+  AdControl::Instance().SendEvent("level_win", std::to_string(info.playerLevel() - 1));
+}
+
+void MainView::Instance_OnFail() {
+  MyGameManager& gm = MyGameManager::Instance();
+  MyGameInfo& info = MyGameInfo::Instance();
+  // A challenge once won stays won.
+  if (config && info.GetChallengeLevelState(config->level()) != 1) info.SetChallengeLevelState(config->level(), -1);
+  KillTimer();
+  UiManager::Instance().ShowWind("FailView");
+  if (gm.handleControl) gm.handleControl->isMoving = true;
+  DoHideAnimation();
+}

@@ -1,0 +1,12 @@
+#include "ui/no_ad_view.h"
+
+REGISTER_UI_WINDOW(NoADView);
+
+void NoADView::OnInit() {
+  UiBase::OnInit();
+  Btn("btnSure").onClick.Add(this, &NoADView::OnSure);
+}
+
+void NoADView::OnShown() { UiBase::OnShown(); }
+
+void NoADView::OnSure() { HideImmediately(); }

@@ -1,0 +1,85 @@
+// The base of every window of the game: builds its content from the UI package on the first
+// show, indexes the content's direct children, controllers and bound transitions by name, and
+// carries the optional pop-in and shrink animations.
+//
+// Screens override WinName and PanelName (and TionNameArray when they bind transitions), call
+// UiBase::OnInit first in their own OnInit and then bind handlers by name:
+//
+//   void ExitView::OnInit() {
+//     UiBase::OnInit();
+//     Btn("btnNo").onClick.Add(this, &ExitView::OnNo);
+//   }
+#pragma once
+
+#include <any>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/gui/gobject.h"
+#include "platform/gui/transition.h"
+#include "platform/gui/widgets.h"
+#include "platform/gui/window.h"
+#include "ui/ui_class_registry.h"
+
+// The window framework's errors; what() is exactly the message the framework names.
+class UiException : public std::runtime_error {
+ public:
+  explicit UiException(const std::string& message) : std::runtime_error(message) {}
+};
+
+// "Not none": std::any that holds a value other than nullptr.
+bool HasUiData(const std::any& data);
+
+class UiBase : public plat::gui::Window {
+ public:
+  std::string CloseBtnName = "Btn_Close";
+  std::string DragAreaName = "Img_DragArea";
+  std::map<std::string, plat::gui::GObject*> UiObjs;
+  std::map<std::string, plat::gui::Controller*> UiCtrls;
+  std::map<std::string, plat::gui::Transition*> UiTions;
+  std::any WinData;
+  bool IsNeedShowAni = false;
+  bool IsNeedHideAni = false;
+
+  UiBase() = default;
+  ~UiBase() override = default;
+
+  virtual std::string WinName() const = 0;
+  virtual std::string PanelName() const = 0;
+  // The content pane's transitions OnInit binds into UiTions; none by default.
+  virtual std::optional<std::vector<std::string>> TionNameArray() const { return std::nullopt; }
+  virtual void OnDestroy() {}
+  virtual void OnBtnClose() {}
+
+  void OnInit() override;
+  void DoShowAnimation() override;
+  void DoHideAnimation() override;
+  void Dispose() override;
+  void OnShown() override;
+  void OnHide() override;
+
+  void GetData(std::any data) { WinData = std::move(data); }
+  const std::any& GetData() const { return WinData; }
+
+  // Lookups by exact name in UiObjs / UiCtrls / UiTions. A missing name, or an object of another
+  // kind, is an error of the UI package: plat::DataError naming the window and the name.
+  plat::gui::GObject& Obj(const std::string& name) const;
+  plat::gui::GButton& Btn(const std::string& name) const;
+  plat::gui::GTextField& Txt(const std::string& name) const;
+  plat::gui::GImage& Img(const std::string& name) const;
+  plat::gui::GLoader& Loader(const std::string& name) const;
+  plat::gui::GList& List(const std::string& name) const;
+  plat::gui::GProgressBar& Progress(const std::string& name) const;
+  plat::gui::GGroup& Group(const std::string& name) const;
+  plat::gui::GGraph& Graph(const std::string& name) const;
+  plat::gui::GComponent& Com(const std::string& name) const;
+  plat::gui::Controller& Ctrl(const std::string& name) const;
+  plat::gui::Transition& Tion(const std::string& name) const;
+
+ private:
+  template <class T>
+  T& As(const std::string& name, T* (plat::gui::GObject::*cast)(), const char* kind) const;
+};

@@ -1,0 +1,52 @@
+#include "ui/ui_manager.h"
+
+#include "platform/gui/root.h"
+#include "ui/ui_config.h"
+
+void UiManager::Init() {
+  auto& cfg = UiConfig::Instance();
+  plat::gui::Root::Current().SetContentScaleFactor(cfg.DefaultResolutionX, cfg.DefaultResolutionY);
+}
+
+UiBase* UiManager::GetWindow(const std::string& uiName) const {
+  for (const auto& [name, w] : _uIArray) {
+    if (name == uiName) return w.get();
+  }
+  return nullptr;
+}
+
+std::unique_ptr<UiBase> UiManager::CreateWindow(const std::string& uiName) const {
+  auto w = UiClassRegistry<UiBase>::Create(uiName);
+  if (!w) throw UiException("不存在" + uiName + "页面");
+  return w;
+}
+
+void UiManager::ShowWind(const std::string& winName) {
+  UiBase* w = GetWindow(winName);
+  if (!w) {
+    auto made = CreateWindow(winName);
+    w = made.get();
+    w->SetName(w->WinName());
+    _uIArray.emplace_back(w->WinName(), std::move(made));
+  }
+  w->Show();
+}
+
+void UiManager::CloseWind(const std::string& winName) {
+  UiBase* w = GetWindow(winName);
+  if (!w) throw UiException("该页面不存在！");
+  w->Hide();
+}
+
+bool UiManager::IsOpenWindow(const std::string& uiName) const {
+  UiBase* w = GetWindow(uiName);
+  return w && w->IsShowing();
+}
+
+std::vector<std::string> UiManager::GetAllOpenWindows() const {
+  std::vector<std::string> out;
+  for (const auto& [name, w] : _uIArray) {
+    if (IsOpenWindow(name)) out.push_back(name);
+  }
+  return out;
+}

@@ -43,7 +43,7 @@ glm::vec3 Bezier(const std::vector<glm::vec3>& p, float t) {
   return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
 }
 
-// A tube along the curve: u around (0..1), v along in world units, as the rope builder makes them.
+// A tube along the curve with the rope builder's uv: u around (0..1), v along in circumferences.
 std::shared_ptr<Mesh> Tube(const std::vector<glm::vec3>& ctrl, float radius, int rings = 64, int sides = 14) {
   auto m = std::make_shared<Mesh>();
   float along = 0;
@@ -60,7 +60,7 @@ std::shared_ptr<Mesh> Tube(const std::vector<glm::vec3>& ctrl, float radius, int
     for (int s = 0; s <= sides; ++s) {
       float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(sides);
       glm::vec3 n = normal * std::cos(a) + bin * std::sin(a);
-      m->vertices.push_back({c + n * radius, n, {static_cast<float>(s) / static_cast<float>(sides), along}});
+      m->vertices.push_back({c + n * radius, n, {static_cast<float>(s) / static_cast<float>(sides), along / (glm::two_pi<float>() * radius)}});
     }
   }
   auto stride = static_cast<std::uint32_t>(sides + 1);

@@ -16,7 +16,7 @@ namespace plat::render {
 namespace {
 // Light rig, world space (x right, y up, z away from the viewer). The key light sits above the
 // viewer's left shoulder, so shadows fall back and to the right where the floor shows them.
-const glm::vec3 kKeyDir = glm::normalize(glm::vec3(-0.40f, 1.0f, -0.30f));
+const glm::vec3 kKeyDir = glm::normalize(glm::vec3(-0.35f, 0.80f, -0.55f));
 const glm::vec3 kKeyColor(0.74f, 0.67f, 0.56f);
 const glm::vec3 kFillDir = glm::normalize(glm::vec3(0.6f, 0.35f, -0.7f));
 const glm::vec3 kFillColor(0.22f, 0.27f, 0.36f);
@@ -30,10 +30,6 @@ bool IsExcluded(const GameObject& obj, const std::vector<const GameObject*>& exc
   return false;
 }
 
-glm::vec4 MaterialColorOr(const Material& m, const char* prop, const glm::vec4& fallback) {
-  auto it = m.colors.find(prop);
-  return it == m.colors.end() ? fallback : it->second;
-}
 }  // namespace
 
 Look LookFromName(const std::string& look) {
@@ -251,19 +247,29 @@ void MeshPass::DrawItem(const Item& it) {
   lit_.Set("uEmission", m.GetColor("_EmissionColor"));
   lit_.Set("uSmooth", m.GetFloat("_Smoothness", 0.3f));
   lit_.Set("uMetallic", m.GetFloat("_Metallic", 0.0f));
-  // Pattern defaults per look, so a material that names only its look still shows it.
-  float scale = 3.0f, width = 0.4f, twist = 0.0f;
-  glm::vec4 pat = glm::mix(color, glm::vec4(1.0f), 0.5f);
-  switch (it.look) {
-    case Look::RopeStriped: scale = 2.5f; width = 0.38f; twist = 1.0f; break;
-    case Look::RopeBraided: scale = 5.0f; pat = glm::vec4(glm::vec3(color) * 0.72f, color.a); break;
-    case Look::RopeDotted: scale = 4.0f; width = 0.45f; pat = glm::mix(color, glm::vec4(1.0f), 0.8f); break;
-    default: break;
+  // The look's pattern numbers, named as the rope materials name them; the defaults are those
+  // materials' own values, so a material that names only its look still shows it.
+  struct PatternField {
+    const char* name;
+    float fallback;
+  };
+  static const PatternField kPatterns[][4] = {
+      /* plain   */ {{"fiberScale", 24.0f}, {"fiberDepth", 0.08f}, {"", 0}, {"", 0}},
+      /* striped */ {{"stripeCount", 2.0f}, {"stripeWidth", 0.35f}, {"stripeTwist", 1.5f}, {"stripeBrightness", 1.6f}},
+      /* braided */ {{"strands", 3.0f}, {"braidPitch", 1.2f}, {"grooveDepth", 0.45f}, {"grooveDarkness", 0.55f}},
+      /* glossy  */ {{"specularPower", 64.0f}, {"specularStrength", 0.9f}, {"fresnel", 0.5f}, {"", 0}},
+      /* dotted  */ {{"dotsAround", 4.0f}, {"dotSpacing", 0.9f}, {"dotRadius", 0.22f}, {"dotBrightness", 0.45f}},
+  };
+  glm::vec4 pattern(0.0f);
+  float rim = 0.1f;
+  const int rope = static_cast<int>(it.look) - static_cast<int>(Look::RopePlain);
+  if (rope >= 0 && rope < 5) {
+    for (int i = 0; i < 4; ++i)
+      if (*kPatterns[rope][i].name) pattern[i] = m.GetFloat(kPatterns[rope][i].name, kPatterns[rope][i].fallback);
+    rim = m.GetFloat("rimLight", 0.15f);
   }
-  lit_.Set("uPatScale", m.GetFloat("_PatternScale", scale));
-  lit_.Set("uPatWidth", m.GetFloat("_PatternWidth", width));
-  lit_.Set("uPatTwist", m.GetFloat("_PatternTwist", twist));
-  lit_.Set("uPatColor", MaterialColorOr(m, "_PatternColor", pat));
+  lit_.Set("uPat", pattern);
+  lit_.Set("uRim", m.GetFloat("rimLight", rim));
   glBindVertexArray(it.gpu->vao.Get());
   glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
 }

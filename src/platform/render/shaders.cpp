@@ -28,7 +28,9 @@ void main() {
 // switch per object on llvmpipe, and the looks share all of the lighting.
 //   0 standard  1 floor  2 unlit  3 rope_plain  4 rope_striped  5 rope_braided  6 rope_glossy
 //   7 rope_dotted
-// Rope uv: u runs around the tube (0..1), v along it; uPatScale repeats the pattern along v.
+// Rope uv: u runs once around the tube, v along it in circumferences (square cells stay square).
+// uPat holds the look's pattern numbers in the order the rope materials list them (see
+// mesh_pass.cpp); uRim is the material's rim light.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -38,12 +40,10 @@ out vec4 fragColor;
 uniform int uLook;
 uniform vec4 uColor;
 uniform vec4 uEmission;
-uniform vec4 uPatColor;
 uniform float uSmooth;
 uniform float uMetallic;
-uniform float uPatScale;
-uniform float uPatWidth;
-uniform float uPatTwist;
+uniform vec4 uPat;
+uniform float uRim;
 uniform vec3 uEye;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyColor;
@@ -64,8 +64,7 @@ float Shadow(vec3 n) {
   float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uKeyDir), 0.0, 1.0));
   // 4x4 PCF taps between texels (each tap filters 2x2), spread over ~10 texels: a soft
   // penumbra that still sits tight under a rope where it touches the floor. The four corner taps
-  // go first; where they agree the pixel is fully lit or fully shadowed and the rest is skipped
-  // (most of the frame, which matters on a software rasteriser).
+  // go first; where they agree the pixel is fully lit or fully shadowed and the rest is skipped.
   float step = uShadowTexel * 2.5;
   float corners = texture(uShadow, vec3(p.xy + vec2(-1.5, -1.5) * step, p.z - bias)) +
                   texture(uShadow, vec3(p.xy + vec2(1.5, -1.5) * step, p.z - bias)) +
@@ -79,6 +78,7 @@ float Shadow(vec3 n) {
   return sum / 16.0;
 }
 
+// 1 inside a band of `width` (fraction of the period) around each integer of t, antialiased.
 float Band(float t, float width) {
   float f = fract(t);
   float d = min(f, 1.0 - f);
@@ -89,6 +89,9 @@ float Band(float t, float width) {
 void main() {
   vec3 base = uColor.rgb;
   float smoothness = uSmooth;
+  float specPower = mix(8.0, 160.0, uSmooth * uSmooth);
+  float specStrength = uSmooth * 0.9;
+  float fresnelBoost = 0.0;
   float cavity = 1.0;
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uEye - vWorld);
@@ -98,29 +101,42 @@ void main() {
     fragColor = vec4(base + uEmission.rgb, uColor.a);
     return;
   }
-  if (uLook == 4) {
-    float s = Band(vUv.y * uPatScale + vUv.x * uPatTwist, uPatWidth);
-    base = mix(base, uPatColor.rgb, s);
+  if (uLook == 3) {
+    // Plain: fine twisted fibres (fiberScale, fiberDepth).
+    float f = 0.5 + 0.5 * sin(6.2831853 * (vUv.x * 3.0 + vUv.y * uPat.x * 0.25));
+    cavity = 1.0 - uPat.y * f;
+  } else if (uLook == 4) {
+    // Striped: stripeCount helical stripes, each turning once per stripeTwist circumferences,
+    // stripeWidth of the period wide, stripeBrightness lighter.
+    float s = Band(uPat.x * (vUv.x + vUv.y / max(uPat.z, 0.05)), uPat.y);
+    base = mix(base, mix(base, vec3(1.0), clamp(uPat.w - 1.0, 0.0, 1.0) * 0.75), s);
   } else if (uLook == 5) {
-    // Two strands wound in opposite senses; the grooves between them darken, the strands
-    // alternate slightly in tone so the lay is visible from afar.
-    float a = vUv.y * uPatScale + vUv.x * 2.0;
-    float b = vUv.y * uPatScale - vUv.x * 2.0;
-    float ridgeA = abs(sin(3.14159265 * a));
-    float ridgeB = abs(sin(3.14159265 * b));
-    float strand = step(ridgeB, ridgeA);
-    cavity = mix(0.45, 1.0, smoothstep(0.0, 0.5, max(ridgeA, ridgeB)));
-    base = mix(base, uPatColor.rgb, strand * 0.6);
+    // Braided: `strands` strands wound both ways with a period of braidPitch circumferences;
+    // the grooves between them (grooveDepth of a strand) darken by grooveDarkness.
+    float a = uPat.x * vUv.x + vUv.y / max(uPat.y, 0.05);
+    float b = uPat.x * vUv.x - vUv.y / max(uPat.y, 0.05);
+    float ga = abs(fract(a) - 0.5) * 2.0, gb = abs(fract(b) - 0.5) * 2.0;  // 0 at a groove
+    float over = step(0.5, fract(floor(a) * 0.5 + floor(b) * 0.5 + 0.25));
+    float g = min(ga, gb);
+    float aa = max(fwidth(g), 1e-4);
+    cavity = mix(1.0 - 0.6 * uPat.w, 1.0, smoothstep(0.0, max(uPat.z, aa), g));
+    base *= mix(0.9, 1.04, over);
   } else if (uLook == 6) {
+    // Glossy: specularPower, specularStrength, fresnel.
     smoothness = max(smoothness, 0.85);
+    specPower = max(uPat.x, 1.0);
+    specStrength = uPat.y;
+    fresnelBoost = uPat.z;
   } else if (uLook == 7) {
-    vec2 g = vec2(vUv.x * 6.0, vUv.y * uPatScale);
+    // Dotted: dotsAround dots around, one every dotSpacing circumferences along, rows offset;
+    // dotRadius of a cell, dotBrightness towards white.
+    vec2 g = vec2(vUv.x * uPat.x, vUv.y / max(uPat.y, 0.05));
     g.x += 0.5 * floor(g.y);
     vec2 c = fract(g) - 0.5;
-    float d = length(c * vec2(1.0, 1.0));
+    float d = length(c);
     float aa = max(fwidth(d), 1e-4);
-    float dotMask = 1.0 - smoothstep(uPatWidth * 0.5 - aa, uPatWidth * 0.5 + aa, d);
-    base = mix(base, uPatColor.rgb, dotMask);
+    float dotMask = 1.0 - smoothstep(uPat.z - aa, uPat.z + aa, d);
+    base = mix(base, mix(base, vec3(1.0), clamp(uPat.w * 1.6, 0.0, 1.0)), dotMask);
   }
 
   float shadow = Shadow(n);
@@ -128,16 +144,15 @@ void main() {
   float key = max((dot(n, uKeyDir) + wrap) / (1.0 + wrap), 0.0);
   float fill = max(dot(n, uFillDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  // Shadowed areas keep most of their ambient, but not all: that keeps contact shadows visible.
+  // Shadowed areas keep most of their ambient and some key light: soft, readable shadows.
   vec3 diffuse = base * (ambient * mix(0.8, 1.0, shadow) + uKeyColor * key * mix(0.3, 1.0, shadow) + uFillColor * fill);
   vec3 h = normalize(uKeyDir + v);
-  float specPow = mix(8.0, 160.0, smoothness * smoothness);
-  float spec = pow(max(dot(n, h), 0.0), specPow) * smoothness * 0.9 * shadow;
+  float spec = pow(max(dot(n, h), 0.0), specPower) * specStrength * shadow;
   vec3 specColor = mix(vec3(1.0), base, uMetallic);
   float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  vec3 rim = uRimColor * fres * (uLook >= 3 ? 0.55 : 0.25);
-  vec3 color = diffuse * cavity + specColor * spec * cavity + rim;
-  if (uLook == 6) color += vec3(0.25) * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
+  vec3 rim = uRimColor * fres * (uRim + fresnelBoost * 0.5);
+  vec3 color = diffuse * cavity + specColor * spec * mix(1.0, cavity, 0.5) + rim;
+  if (uLook == 6) color += vec3(0.22) * fresnelBoost * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
   if (uLook == 1) {
     // A soft pool of light on the board so its middle reads as the playing area.
     float r = length(vUv - 0.5);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -13,9 +16,35 @@ namespace plat {
 
 namespace {
 bool IsMusic(const std::string& item, const std::string& track) { return track == "music" || item == "bg"; }
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);  // sockets too, which an ifstream cannot open
+}
+
+// On Linux with no sound server and no sound card, SDL's ALSA probe makes alsa-lib print a page
+// of errors before SDL gives up; we know the answer already and keep it to our one line.
+bool NoSoundAnywhere() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    const std::string dir = run;
+    if (FileExists(dir + "/pulse/native") || FileExists(dir + "/pipewire-0")) return false;
+  }
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return !cards || !std::getline(cards, first) || first.find("no soundcards") != std::string::npos;
+#else
+  return false;
+#endif
+}
 }  // namespace
 
 SdlAudioPlayer::SdlAudioPlayer() {
+  if (NoSoundAnywhere()) {
+    Log("audio: no audio device (no sound server or sound card), playing silently");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log(std::string("audio: no audio device (") + SDL_GetError() + "), playing silently");
     return;

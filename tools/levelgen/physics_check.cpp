@@ -1,0 +1,188 @@
+// levelgen_physics: plays every recorded solution in the rope solver and reports which boards the
+// physics clears the way the crossing rule says.
+//
+//   levelgen_physics [--tight] [--verbose]
+//
+// The ropes are set up as the game sets them up (rest shape, end pinned 0.35 in front of particle
+// 0 on its floor point, head pinned on the bar, rest length tweened to 4 or 6 over 2 s), and each
+// move carries the end along the handle controller's path (lift 0.2 s, then sideways and down at
+// 0.2 s per unit). After each landing the ropes that cross nothing get the game's contact test
+// (no contact closer than 0.01 at the next step); a rope that passes is released and reeled in.
+// --tight keeps the rest-shape length instead of growing the ropes, which isolates winding from
+// slack. A diagnostic for tuning the ropes and the levels, not a test: it takes seconds.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/rope/rope_world.h"
+#include "tools/levelgen/level_design.h"
+#include "tools/levelgen/rest_shape.h"
+
+namespace {
+
+using levelgen::Board;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kSettle = 2.5f;      // a player looks at the board before the first move
+constexpr float kBetweenMoves = 0.5f;
+constexpr float kGrowTime = 2.0f;
+constexpr float kReelSpeed = 7.5f;
+constexpr float kContactDistance = 0.01f;
+const glm::vec3 kLift{0.0f, 0.6f, -1.0f};
+const glm::vec3 kPinOffset{0.0f, 0.0f, 0.35f};
+
+float OutQuad(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
+
+class BoardSim {
+ public:
+  BoardSim(const Board& board, bool tight) : board_(board), rules_(board.ropeCount, board.type) {
+    for (int k = 0; k < board.ropeCount; ++k) {
+      const plat::RopeBlueprint bp = levelgen::BuildRestShape(board.Shape(k));
+      plat::RopeDef def;
+      def.capacity = bp.capacity;
+      def.radius = levelgen::RopeRadius(board.type);
+      def.spacing = bp.RestLength() / float(bp.activeCount - 1);
+      def.phase = k;
+      Rope r;
+      r.id = world_.CreateRope(def, bp.positions);
+      r.startLength = world_.RestLength(r.id);
+      r.playLength = tight ? r.startLength : (board.type == 1 ? 6.0f : 4.0f);
+      r.end = BoardRules::PointPosition(board.ends[std::size_t(k)]);
+      r.head = bp.positions.back();
+      ropes_.push_back(r);
+    }
+  }
+
+  // True when the move's landing released exactly the ropes the rule releases.
+  bool Move(const BoardMove& m, BoardRules::Ends& ends, std::string& why) {
+    Rope& r = ropes_[std::size_t(m.rope)];
+    const glm::vec3 from = r.end, to = BoardRules::PointPosition(m.to);
+    const glm::vec3 up = from + kLift, side{to.x, up.y, up.z};
+    for (int i = 1, n = Frames(0.2f); i <= n; ++i) {
+      r.end = from + (up - from) * (float(i) / float(n));
+      Step(false);
+    }
+    const float a = glm::length(side - up), b = glm::length(to - side);
+    for (int i = 1, n = Frames(std::abs(up.x - to.x) * 0.2f); i <= n; ++i) {
+      const float d = OutQuad(float(i) / float(n)) * (a + b);
+      r.end = d < a ? up + (side - up) * (d / a) : side + (to - side) * ((d - a) / b);
+      Step(false);
+    }
+    r.end = to;
+    ends[std::size_t(m.rope)] = m.to;
+    const BoardRules::Ends released = rules_.Land(ends);
+    Step(true);
+    bool ok = true;
+    for (int k = 0; k < board_.ropeCount; ++k) {
+      if (ends[std::size_t(k)] == BoardRules::kOffBoard || released[std::size_t(k)] != BoardRules::kOffBoard) continue;
+      Rope& leaving = ropes_[std::size_t(k)];
+      bool touching = false;
+      for (const plat::Contact& c : world_.Contacts())
+        touching |= world_.RopeOfParticle(c.particleA) == leaving.id && c.distance < kContactDistance;
+      if (touching) {
+        why += " rope " + std::to_string(k) + " held by contact;";
+        ok = false;
+        continue;
+      }
+      ends[std::size_t(k)] = BoardRules::kOffBoard;
+      leaving.reeling = true;
+      world_.ClearPin(world_.FirstParticle(leaving.id));
+    }
+    return ok;
+  }
+
+  void Wait(float seconds) {
+    for (int i = 0, n = Frames(seconds); i < n; ++i) Step(false);
+  }
+
+ private:
+  struct Rope {
+    int id = -1;
+    float startLength = 0, playLength = 0;
+    glm::vec3 end{0.0f}, head{0.0f};
+    bool reeling = false, gone = false;
+  };
+
+  static int Frames(float seconds) { return std::max(1, int(std::lround(seconds / kStep))); }
+
+  void Step(bool gather) {
+    const float grow = OutQuad(std::min(1.0f, time_ / kGrowTime));
+    for (Rope& r : ropes_) {
+      if (r.gone) continue;
+      if (r.reeling) {
+        const float length = world_.RestLength(r.id);
+        world_.SetRestLength(r.id, length - kReelSpeed * kStep);
+        if (length < 1.0f) {
+          r.gone = true;
+          world_.SetRopeEnabled(r.id, false);
+          continue;
+        }
+      } else if (time_ <= kGrowTime) {
+        world_.SetRestLength(r.id, r.startLength + (r.playLength - r.startLength) * grow);
+      }
+      const int first = world_.FirstParticle(r.id);
+      if (!r.reeling) world_.SetPin(first, r.end + kPinOffset, r.end + kPinOffset);
+      const int head = first + world_.ActiveCount(r.id) - 1;
+      world_.SetPin(head, r.head, r.head);
+    }
+    world_.Step(kStep, gather);
+    time_ += kStep;
+  }
+
+  Board board_;
+  BoardRules rules_;
+  plat::RopeWorld world_;
+  std::vector<Rope> ropes_;
+  float time_ = 0.0f;
+};
+
+bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight, std::string& why) {
+  BoardSim sim(board, tight);
+  sim.Wait(kSettle);
+  BoardRules::Ends ends = board.ends;
+  bool ok = true;
+  for (const BoardMove& m : solution) {
+    if (ends[std::size_t(m.rope)] != m.from) {
+      why += " rope " + std::to_string(m.rope) + " is not where the solution expects it;";
+      return false;
+    }
+    ok = sim.Move(m, ends, why) && ok;
+    sim.Wait(kBetweenMoves);
+  }
+  return ok && BoardRules::IsClear(ends);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool tight = false, verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--tight") {
+      tight = true;
+    } else if (arg == "--verbose") {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--verbose]\n");
+      return 2;
+    }
+  }
+  const levelgen::Content content = levelgen::Generate();
+  int cleared = 0, total = 0;
+  auto report = [&](const char* kind, int level, const Board& board, const std::vector<BoardMove>& solution) {
+    std::string why;
+    const bool ok = Play(board, solution, tight, why);
+    cleared += ok;
+    ++total;
+    if (verbose || !ok) std::printf("%s %d (%d ropes, %zu moves): %s%s\n", kind, level, board.ropeCount, solution.size(), ok ? "clear" : "stuck:", why.c_str());
+  };
+  for (const auto& r : content.levels) report("level", r.level, r.board, r.solution);
+  for (const auto& r : content.challenges) report("challenge", r.level, r.board, r.solution);
+  std::printf("%d of %d recorded solutions clear the board in the rope solver (%s lengths)\n", cleared, total,
+              tight ? "rest-shape" : "playing");
+  return 0;
+}

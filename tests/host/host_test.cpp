@@ -2,10 +2,7 @@
 // against the test host and against hosts that misbehave.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +14,12 @@
 #include "platform/host/pipe_backend.h"
 #include "platform/host/system_language.h"
 #include "platform/scene/scene.h"
+#include "pump.h"
 
 using namespace plat;
+using hosttest::PumpUntil;
+using hosttest::ReadAll;
+using hosttest::TempPath;
 
 namespace {
 
@@ -36,30 +37,6 @@ int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
   return n;
-}
-
-// Pumps the bridge the way frames would until `done` holds; false after five seconds (a hung
-// host fails the test instead of hanging it).
-template <class Pred>
-bool PumpUntil(HostBridge& bridge, Pred done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    bridge.DeliverPending();
-    if (done()) return true;
-    bridge.WaitForAnswer(20);
-  }
-  return false;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "host_test_" + std::to_string(::getpid()) + "_" + name;
 }
 
 class BridgeTest : public ::testing::Test {

@@ -1,0 +1,39 @@
+#include "player/ad_control.h"
+
+#include <utility>
+
+namespace {
+AndroidControl& Bridge() { return AndroidControl::Instance(); }
+}  // namespace
+
+// The bridge exists before the first request, so its slots are in place for an early answer.
+void AdControl::Init() { Bridge(); }
+
+void AdControl::ShowIntAd(const std::string& id, Callback succ, Callback fail) {
+  Bridge().CallAndroidFunc("showIntAd", id, std::move(succ), std::move(fail));
+}
+
+void AdControl::ShowRwAd(const std::string& id, Callback complete, Callback close, Callback fail) {
+  Bridge().CallAndroidFunc("showRwAd", id, std::move(complete), std::move(close), std::move(fail));
+}
+
+void AdControl::GetAdIntExtraParams(const std::string& id, Callback2 succ) {
+  Bridge().CallAndroidExtraParams("GetExtraParams", id, std::move(succ));
+}
+
+void AdControl::ShowMessageAd(const std::string& id, int x, int y, Callback, Callback, Callback) {
+  Bridge().CallAndroidFunc("showMessageAd", id, x, y);
+}
+
+void AdControl::SetMessageAdWithDP(int x, int y) { Bridge().CallAndroidFunc("setMessageAdSizeDP", x, y); }
+void AdControl::HideBanner() { Bridge().CallAndroidFunc("hideBanner"); }
+void AdControl::HideMessageAd() { Bridge().CallAndroidFunc("hideMessageAd"); }
+void AdControl::CallShake() { Bridge().CallAndroidFunc("vibrate"); }
+void AdControl::SendEvent(const std::string& id) { Bridge().CallUmengOnEvent(id); }
+void AdControl::SendEvent(const std::string& id, const std::string& value) { Bridge().CallUmengOnEvent(id, value); }
+void AdControl::UMStatistics(const std::string& id, const std::string& num) {
+  Bridge().CallAndroidOnEvent("UMOnEvent", id, num);
+}
+void AdControl::ShowSplash() { AndroidControl::CallHost("showSplash"); }
+void AdControl::ShowBanner() { AndroidControl::CallHost("showBanner"); }
+void AdControl::Quit() { AndroidControl::CallHost("quit"); }

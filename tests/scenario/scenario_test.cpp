@@ -1,0 +1,169 @@
+// Scripts played through the headless driver: the real input path, the real physics, the event
+// lines a tester reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/rope_handle_control.h"
+#include "game/hint.h"
+#include "game/my_game_manager.h"
+#include "platform/scene/game_object.h"
+#include "player/my_game_info.h"
+#include "tests/board/board_world.h"
+
+namespace {
+
+using boardtest::BoardSpec;
+using boardtest::BoardWorld;
+using boardtest::TestAssets;
+using snarlix_app::ScriptError;
+
+
+// Each event as "name" or "name:detail", for comparing sequences.
+std::vector<std::string> Lines(const BoardWorld& w) {
+  std::vector<std::string> out;
+  for (const auto& e : w.events) {
+    std::string s = e.value("event", std::string("?"));
+    if (e.contains("item")) s += ":" + e["item"].get<std::string>();
+    if (e.contains("method")) s += ":" + e["method"].get<std::string>();
+    if (e.contains("rope")) s += ":" + std::to_string(e["rope"].get<int>());
+    if (e.contains("count")) s += ":" + std::to_string(e["count"].get<int>());
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<std::size_t>(std::find(v.begin(), v.end(), s) - v.begin());
+}
+
+TEST(ScenarioTest, TheTutorialPointerStepsLeftPerLiftAndGoesAtTheWin) {
+  BoardWorld w;  // the real level 1
+  w.Start(1);
+  MyGameManager& gm = MyGameManager::Instance();
+  ASSERT_NE(gm.hint, nullptr);
+  auto& end0 = *w.Control().ends[0];
+  const glm::vec3 start = gm.hint->transform().Position();
+  const glm::vec3 expected = end0.transform().Position() + glm::vec3(-0.74f, 0.44f, -0.82f);
+  EXPECT_NEAR(glm::distance(start, expected), 0.0f, 1e-4f);
+  // Lift the first end and put it back: one lift.
+  int point0 = w.Control().PointIndex(nullptr);
+  for (std::size_t p = 0; p < w.Control().points.size(); ++p)
+    if (glm::distance(w.Control().points[p]->transform().Position(), end0.transform().Position()) < 1e-3f)
+      point0 = static_cast<int>(p);
+  ASSERT_GE(point0, 0);
+  w.Driver().RunText("tap-point " + std::to_string(point0) + "\ntap-point " + std::to_string(point0) + "\n", "tutorial");
+  EXPECT_NEAR(gm.hint->transform().Position().x, start.x - 2.7f, 1e-4f);
+  int moves = 0;
+  std::vector<float> xs;
+  w.Control().OnLift.AddKeyed(plat::HandlerKey::Slot(&xs, 1), [&](int) {
+    if (gm.hint) xs.push_back(gm.hint->transform().Position().x);
+  });
+  EXPECT_EQ(snarlix_app::PlayLoadedBoard(w.Driver(), moves), "win");
+  ASSERT_EQ(static_cast<int>(xs.size()), moves);
+  for (int i = 0; i < moves; ++i) EXPECT_NEAR(xs[static_cast<std::size_t>(i)], start.x - 2.7f * static_cast<float>(i + 1), 1e-3f);
+  EXPECT_EQ(gm.hint, nullptr);
+  w.Frame();
+  EXPECT_EQ(w.scene.FindObjectOfType<Hint>(), nullptr);
+}
+
+struct CrossedBoard : BoardWorld {
+  static const TestAssets& Assets() {
+    // The rope each solution moves lies in front where it crosses: a lifted end passes in front
+    // of the other ropes, so moving a rope that lies behind would wrap it round them.
+    static TestAssets a({{.level = 5, .type = 0, .points = {3, 2}},
+                         {.level = 6, .type = 1, .points = {3, 2}, .layers = {1, 0}},
+                         {.level = 7, .type = 0, .points = {1, 0, 4}}});
+    return a;
+  }
+  CrossedBoard() : BoardWorld(Assets().Dir()) { Start(5); }
+};
+
+TEST(ScenarioTest, ATwoRopeLevelWonByTapsReportsItsEventsInOrder) {
+  CrossedBoard w;
+  MyGameInfo::Instance().SetIsVibrator(1);
+  w.ClearEvents();
+  w.Driver().RunText(
+      "# lift rope 1 and put it where nothing crosses\n"
+      "tap-point 2\n"
+      "tap-point 5   # 2.4 units: 0.48 s of travel\n"
+      "wait 1\n",
+      "win.script");
+  auto l = Lines(w);
+  // The lift (sound, vibration); the landing arms both ropes before the move is reported; one
+  // solver step later both leave: the first removal vibrates, the second is the win with its
+  // sound and the cheer, and its vibration request falls inside the first one's half second.
+  const std::vector<std::string> expected = {
+      "lift:1",    "sound:xuanz",  "host:vibrate", "landing",       "armed:0",     "armed:1",
+      "move",      "host:vibrate", "removed:0",    "host:vibrate",  "removed:1",   "win",
+      "sound:wancall", "rope_hint:2"};
+  ASSERT_GE(l.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + static_cast<long>(expected.size())), expected);
+  // Later: the second half of the double vibration and each rope's end of reel-in.
+  EXPECT_EQ(std::count(l.begin(), l.end(), "host:vibrate"), 3 + 1 + 2);
+  EXPECT_EQ(w.Count("win"), 1);
+  EXPECT_EQ(w.Count("rope_hint"), 1);
+  EXPECT_TRUE(w.Control().isMoving);
+}
+
+TEST(ScenarioTest, BadScriptsAreRefusedWithTheirLine) {
+  CrossedBoard w;
+  const std::pair<const char*, const char*> cases[] = {
+      {"tap-point 1\ntapp-point 2\n", "s:2: unknown command \"tapp-point\""},
+      {"tap-point 6\n", "s:1: point 6 is not one of 0 to 5"},
+      {"\n\ndrag-point 1\n", "s:3: usage: drag-point K L"},
+      {"click \"MainView/btnStart\n", "s:1: a quoted text is not closed"},
+      {"key home\n", "s:1: the only key is \"back\""},
+      {"wait soon\n", "s:1: wait needs seconds"},
+      {"frames -2\n", "s:1: frames needs a count"},
+      {"frames 2x\n", "s:1: the frame count must be a whole number"},
+  };
+  for (auto [script, message] : cases) {
+    w.ClearEvents();
+    try {
+      w.Driver().RunText(script, "s");
+      ADD_FAILURE() << "accepted: " << script;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(w.Count("lift"), 0) << "nothing runs from a refused script: " << script;
+  }
+}
+
+TEST(ScenarioTest, HostAnswersAndAClickWithoutUiGoThroughTheScript) {
+  CrossedBoard w;
+  MyGameManager& gm = MyGameManager::Instance();
+  w.Driver().RunText("host IntAdExtraParamsCallback 3,2\nframes 1\n", "host.script");
+  EXPECT_EQ(gm.winExtraParams.value_or(""), "3,2");
+  EXPECT_TRUE(gm.HaveWinIntAd(4));
+  EXPECT_FALSE(gm.HaveWinIntAd(5));
+  try {
+    w.Driver().RunText("# comment only\nclick \"MainView/btnStart\"\n", "click.script");
+    ADD_FAILURE() << "a click needs a UI";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ScenarioTest, AutoplayPlaysTheNextLevelsAndSaysSo) {
+  BoardWorld w(CrossedBoard::Assets().Dir());
+  w.Start(6);
+  snarlix_app::DriverHooks hooks;
+  hooks.frame = [&] { w.Frame(); };
+  std::vector<nlohmann::json> lines;
+  hooks.sink = [&](const std::string& s) {
+    auto j = nlohmann::json::parse(s);
+    if (j.contains("autoplay")) lines.push_back(j);
+  };
+  EXPECT_EQ(snarlix_app::RunAutoplay(2, hooks), 0);
+  ASSERT_EQ(lines.size(), 2u) << (lines.empty() ? "" : lines[0].dump());
+  EXPECT_EQ(lines[0]["level"], 6);
+  EXPECT_EQ(lines[1]["level"], 7);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l["result"], "win");
+    EXPECT_GE(l["moves"].get<int>(), 1);
+  }
+  EXPECT_EQ(MyGameInfo::Instance().currLevel(), 8);
+}
+
+}  // namespace

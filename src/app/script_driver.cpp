@@ -13,7 +13,6 @@
 #include "game/my_game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
-#include "platform/gui/root.h"
 #include "platform/host/host_bridge.h"
 #include "platform/input/input.h"
 #include "platform/scene/camera.h"
@@ -451,12 +450,9 @@ int RunAutoplay(int n, const DriverHooks& hooks) {
       info.SetCurrLevel(level + 1);
       info.SetPlayerLevel(info.playerLevel() + 1);
     }
-    // With the screens present the restart also brings the main screen back, as the win
-    // window's buttons do; without them the next level is loaded directly.
-    if (plat::gui::Root::HasCurrent())
-      gm.ReStart();
-    else
-      gm.LoadLevel(info.currLevel());
+    // The board part of the win window's restart; the screens (when there are any) are left as
+    // the win left them, since autoplay reads results from the board alone.
+    gm.LoadLevel(info.currLevel());
     driver.Frames(2);
   }
   return allWon ? 0 : 1;

@@ -62,10 +62,11 @@ std::vector<int> Shapes(const BoardSpec& b, const fs::path& dir) {
   return out;
 }
 
-// The host calls (ads, analytics, vibration) go out only on Android; the tests watch them.
-plat::EngineDef AndroidScreen() {
-  plat::EngineDef d;
-  d.platform = plat::PlatformId::Android;
+plat::RuntimeDef Def(const fs::path& dataDir, const std::string& assetsDir) {
+  plat::RuntimeDef d;
+  d.headless = true;
+  d.dataDir = dataDir.string();
+  d.assetsDir = assetsDir;
   return d;
 }
 
@@ -112,10 +113,15 @@ TestAssets::~TestAssets() {
 
 BoardWorld::BoardWorld(const std::string& assetsDir)
     : dataDir(FreshTempDir("data")),
-      engine(AndroidScreen()),
-      prefs(plat::PrefStore::Open(dataDir.string())),
-      previousAssets_(plat::AssetsDir()) {
-  if (!assetsDir.empty()) plat::SetAssetsDir(assetsDir);
+      previousAssets_(plat::AssetsDir()),
+      runtime(Def(dataDir, assetsDir)),
+      engine(runtime.engine()),
+      input(runtime.input()),
+      scene(runtime.scene()),
+      tweens(runtime.tweens()),
+      host(runtime.host()) {
+  // The host calls (ads, analytics, vibration) go out only on Android; the tests watch them.
+  engine.SetPlatform(plat::PlatformId::Android);
   RegisterAll();
   MyGameManager::ResetInstanceForTests();
   MyGameInfo::ResetInstanceForTests();
@@ -125,6 +131,7 @@ BoardWorld::~BoardWorld() {
   driver_.reset();
   tweens.KillAll();
   MyGameManager::ResetInstanceForTests();
+  MyGameInfo::ResetInstanceForTests();
   plat::SetAssetsDir(previousAssets_);
   std::error_code ec;
   fs::remove_all(dataDir, ec);
@@ -152,20 +159,7 @@ void BoardWorld::Start(int currLevel) {
   MyGameInfo::isVedioing = false;
 }
 
-void BoardWorld::Frame() {
-  engine.BeginFrame(kFrame);
-  host.DeliverPending();
-  scene.RunFrame();
-  accumulator_ += engine.DeltaTime();
-  while (accumulator_ >= kFrame - 1e-6f) {
-    accumulator_ -= kFrame;
-    scene.RunFixedStep(kFrame);
-  }
-  tweens.Update(engine.DeltaTime(), engine.UnscaledDeltaTime());
-  plat::AudioPlayer::Current().Update(kFrame);
-  scene.EndFrame();
-  input.BeginFrame();
-}
+void BoardWorld::Frame() { runtime.Frame(kFrame); }
 
 void BoardWorld::Frames(int n) {
   for (int i = 0; i < n; ++i) Frame();

@@ -1,6 +1,6 @@
-// The board as the tests play it: the real scene file, the real components and the real input
-// path, with a frame loop built from the platform seams in the runtime's order. Optionally on a
-// temporary assets folder whose level tables hold boards a test describes.
+// The board as the tests play it: the real scene file, the real components, the real input path
+// and the runtime's frame loop, with progress in a fresh data folder. Optionally on a temporary
+// assets folder whose level tables hold boards a test describes.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "platform/host/host_bridge.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween.h"
 
@@ -70,17 +71,19 @@ class BoardWorld {
   void ClearEvents() { events.clear(); }
 
   std::filesystem::path dataDir;
-  plat::Engine engine;
-  std::unique_ptr<plat::PrefStore> prefs;
-  plat::Input input;
-  plat::Scene scene;
-  plat::TweenManager tweens;
-  plat::HostBridge host;
-
  private:
   std::string previousAssets_;
+
+ public:
+  plat::Runtime runtime;
+  plat::Engine& engine;
+  plat::Input& input;
+  plat::Scene& scene;
+  plat::TweenManager& tweens;
+  plat::HostBridge& host;
+
+ private:
   std::unique_ptr<snarlix_app::ScriptDriver> driver_;
-  float accumulator_ = 0;
 };
 
 }  // namespace boardtest

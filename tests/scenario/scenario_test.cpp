@@ -33,10 +33,6 @@ std::vector<std::string> Lines(const BoardWorld& w) {
   return out;
 }
 
-std::size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
-  return static_cast<std::size_t>(std::find(v.begin(), v.end(), s) - v.begin());
-}
-
 TEST(ScenarioTest, TheTutorialPointerStepsLeftPerLiftAndGoesAtTheWin) {
   BoardWorld w;  // the real level 1
   w.Start(1);

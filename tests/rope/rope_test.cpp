@@ -214,28 +214,29 @@ TEST(RopeWorldTest, HangingRopeStretchesAtMostTwoPercent) {
 }
 
 TEST(RopeWorldTest, SamePhaseNeverCollidesOtherPhasesDo) {
+  // Rope b, pinned at both ends, arches over the taut rope a and sags onto it.
+  std::vector<glm::vec3> a, b = Resample({{0.0f, 1.0f, -0.45f}, {0.0f, 1.25f, 0.0f}, {0.0f, 1.0f, 0.45f}}, kSpacing);
+  for (int k = 0; k < 16; ++k) a.push_back({-0.45f + k * kSpacing, 1.0f, 0.0f});
   for (int phaseB : {0, 1}) {
     RopeWorld w;
     RopeDef def;
-    def.capacity = 16;
-    std::vector<glm::vec3> a, b;
-    for (int k = 0; k < 16; ++k) {
-      a.push_back({-0.45f + k * kSpacing, 1.0f, 0.0f});
-      b.push_back({0.0f, 1.05f + 0.2f - k * kSpacing * 0.2f, -0.45f + k * kSpacing});
-    }
+    def.capacity = 32;
     int ra = w.CreateRope(def, a);
     def.phase = phaseB;
     int rb = w.CreateRope(def, b);
-    w.SetPin(w.FirstParticle(ra), a.front(), a.front());
-    w.SetPin(w.FirstParticle(ra) + 15, a.back(), a.back());
-    float lowest = 10.0f;
-    for (int i = 0; i < 90; ++i) w.Step(kDt, true);
-    for (int k = 0; k < 16; ++k) lowest = std::min(lowest, w.Position(w.FirstParticle(rb) + k).y);
+    for (int r : {ra, rb}) {
+      int first = w.FirstParticle(r), last = first + w.ActiveCount(r) - 1;
+      w.SetPin(first, w.Position(first), w.Position(first));
+      w.SetPin(last, w.Position(last), w.Position(last));
+    }
+    for (int i = 0; i < 120; ++i) w.Step(kDt, true);
+    const float aMiddle = w.Position(w.FirstParticle(ra) + 8).y;
+    const float bMiddle = w.Position(w.FirstParticle(rb) + w.ActiveCount(rb) / 2).y;
     if (phaseB == 0) {
-      EXPECT_LT(lowest, 0.1f) << "a rope of the same phase must fall through to the floor";
+      EXPECT_LT(bMiddle, aMiddle - 0.05f) << "a rope of the same phase sags through";
     } else {
-      EXPECT_GT(w.RopeDistance(ra, rb), -0.02f) << "a rope of another phase rests on the rope";
-      EXPECT_GT(lowest, 0.5f);
+      EXPECT_GT(bMiddle, aMiddle + 0.05f) << "a rope of another phase rests on the rope";
+      EXPECT_GT(w.RopeDistance(ra, rb), -0.02f);
     }
   }
 }

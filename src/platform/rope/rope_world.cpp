@@ -255,8 +255,13 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
       const Rope& r = ropes_[id];
       if (!r.alive || !r.enabled) continue;
       SolveStretch(r);
-      if (r.bendCompliance >= 0.0f) SolveBending(r, h);
-      if (r.tethers) SolveTethers(r);
+      // Bending and tethers run every other substep (and always on the last): bending is soft,
+      // so half the passes at twice the time step give the same stiffness, and the tethers only
+      // catch the slow creep of stretch that the chain leaves. Both are a quarter of a step's
+      // cost, which is what keeps four tangled ropes inside 100 us.
+      const bool odd = (sub & 1) != 0 || sub == substeps - 1;
+      if (odd && r.bendCompliance >= 0.0f) SolveBending(r, 2.0f * h);
+      if (odd && r.tethers) SolveTethers(r);
     }
     // Contacts last, so what the player sees after each substep never interpenetrates even when
     // a taut rope's constraints pull it into another.
@@ -412,95 +417,91 @@ glm::vec3 FallbackNormal(const glm::vec3& da, const glm::vec3& db) {
 }  // namespace
 
 void RopeWorld::BuildCandidates(float dt) {
-  segments_.clear();
-  // How far each particle may travel during this step; pins may jump (a teleported target).
-  for (int id = 0; id < static_cast<int>(ropes_.size()); ++id) {
-    const Rope& r = ropes_[id];
-    if (!r.alive || !r.enabled) continue;
-    for (int k = 0; k + 1 < r.active; ++k) {
-      int i = r.first + k;
-      const Particle& a = particles_[i];
-      const Particle& b = particles_[i + 1];
-      float reach = std::max(glm::length(a.v), glm::length(b.v)) * dt * 1.5f;
-      float grow = r.radius + 0.5f * def_.contactMargin + reach;
-      segments_.push_back(Segment{glm::min(a.x, b.x) - grow, i, glm::max(a.x, b.x) + grow, id});
-    }
-  }
-  // A moving pin or a shrinking rope drags the whole rope along through its tethers, even when
-  // its velocities are still zero: every segment of the rope may travel that far this step.
+  const int substeps = std::max(def_.substeps, 1);
+  // How far a rope may travel during this step, one figure for the whole rope: its fastest
+  // particle, plus what a moving pin or a shrinking rest length drags along through the tethers
+  // even while its velocities are still zero. One figure per rope keeps the pair filter below
+  // monotonic along a rope, which the duplicate skip in SolveRopeContacts relies on.
   for (Rope& r : ropes_) r.drag = 0.0f;
   for (const Pin& pin : pins_) {
     Rope& r = ropes_[owner_[pin.particle]];
     r.drag = std::max(r.drag, glm::length(pin.to - particles_[pin.particle].x));
   }
-  for (int id = 0; id < static_cast<int>(ropes_.size()); ++id) {
-    Rope& r = ropes_[id];
+  for (Rope& r : ropes_) {
     if (!r.alive) continue;
     float rest = static_cast<float>(r.active - 2) * r.spacing + r.headRest;
-    r.drag += std::max(0.0f, r.lastRest - rest);
+    float speed2 = 0.0f;
+    for (int i = r.first; i < r.first + r.active; ++i) speed2 = std::max(speed2, glm::dot(particles_[i].v, particles_[i].v));
+    r.drag += std::max(0.0f, r.lastRest - rest) + std::sqrt(speed2) * dt * 1.5f;
     r.lastRest = rest;
   }
-  for (Segment& s : segments_) {
-    float d = ropes_[s.rope].drag;
-    s.lo -= glm::vec3(d);
-    s.hi += glm::vec3(d);
+  segments_.clear();
+  for (int id = 0; id < static_cast<int>(ropes_.size()); ++id) {
+    const Rope& r = ropes_[id];
+    if (!r.alive || !r.enabled) continue;
+    const float grow = r.radius + 0.5f * def_.contactMargin + r.drag;
+    for (int i = r.first; i + 1 < r.first + r.active; ++i) {
+      const glm::vec3& a = particles_[i].x;
+      const glm::vec3& b = particles_[i + 1].x;
+      segments_.push_back(Segment{glm::min(a, b) - grow, i, glm::max(a, b) + grow, id, r.drag});
+    }
   }
-  // Uniform grid, hashed: each segment's box is entered into every cell it overlaps, entries are
-  // counting-sorted by bucket, and pairs are tested within a bucket. I tried sweep and prune
-  // first; it turns quadratic on the rope slack piled on the floor, where every segment overlaps
-  // every other along any one axis. A pair is kept only in the bucket of the cell holding the
-  // low corner of the two boxes' overlap, so it is found once however many cells they share.
-  float cell = 0.0f;
-  for (const Segment& sg : segments_) {
-    glm::vec3 e = sg.hi - sg.lo;
-    cell = std::max(cell, std::max(e.x, std::max(e.y, e.z)));
-  }
-  cell = std::max(cell * 1.5f, 1e-3f);  // fewer entries per segment, a few more per bucket
-  const float inv = 1.0f / cell;
-  auto cellOf = [inv](float v) { return static_cast<int>(std::floor(v * inv)); };
-  auto hash = [](int x, int y, int z) {
-    return static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
-                             static_cast<unsigned>(z) * 83492791u) &
-                            (kBuckets - 1));
-  };
-  cellEntries_.clear();
-  for (int si = 0; si < static_cast<int>(segments_.size()); ++si) {
-    const Segment& sg = segments_[si];
-    int x0 = cellOf(sg.lo.x), x1 = cellOf(sg.hi.x);
-    int y0 = cellOf(sg.lo.y), y1 = cellOf(sg.hi.y);
-    int z0 = cellOf(sg.lo.z), z1 = cellOf(sg.hi.z);
-    for (int x = x0; x <= x1; ++x)
-      for (int y = y0; y <= y1; ++y)
-        for (int z = z0; z <= z1; ++z) cellEntries_.push_back(CellEntry{hash(x, y, z), si});
-  }
-  bucketStart_.assign(kBuckets + 1, 0);
-  for (const CellEntry& e : cellEntries_) ++bucketStart_[e.bucket + 1];
-  for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-  sortedEntries_.resize(cellEntries_.size());
-  bucketFill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (const CellEntry& e : cellEntries_) sortedEntries_[bucketFill_[e.bucket]++] = e.segment;
-
   pairs_.clear();
-  for (int bucket = 0; bucket < kBuckets; ++bucket) {
-    const int begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
-    for (int i = begin; i + 1 < end; ++i) {
-      const Segment& a = segments_[sortedEntries_[i]];
-      const int phaseA = ropes_[a.rope].phase;
-      for (int j = i + 1; j < end; ++j) {
-        const Segment& b = segments_[sortedEntries_[j]];
-        if (b.rope == a.rope || ropes_[b.rope].phase == phaseA) continue;
-        if (a.lo.x > b.hi.x || b.lo.x > a.hi.x || a.lo.y > b.hi.y || b.lo.y > a.hi.y || a.lo.z > b.hi.z ||
-            b.lo.z > a.hi.z)
-          continue;
-        glm::vec3 corner = glm::max(a.lo, b.lo);
-        if (hash(cellOf(corner.x), cellOf(corner.y), cellOf(corner.z)) != bucket) continue;
-        // Segments keep their length within a step (the constraints see to it), so half of
-        // each length with some slack plus both radii bounds where their closest points can be.
-        const Particle* pa = &particles_[a.particle];
-        const Particle* pb = &particles_[b.particle];
-        float reach = 0.6f * (glm::length(pa[1].x - pa[0].x) + glm::length(pb[1].x - pb[0].x)) + pa->radius +
-                      pb->radius + def_.contactMargin;
-        pairs_.push_back(Pair{sortedEntries_[i], sortedEntries_[j], reach * reach});
+  // Ropes that share one phase cannot collide at all: nothing to look for.
+  int phases = 0, firstPhase = 0;
+  for (const Rope& r : ropes_) {
+    if (!r.alive || !r.enabled) continue;
+    if (phases == 0 || r.phase != firstPhase) ++phases;
+    if (phases == 1) firstPhase = r.phase;
+  }
+  if (phases < 2) return;
+  // Bounding boxes of runs of kChunk consecutive segments, tested rope against rope, and only
+  // overlapping runs are opened. A rope is a chain, so its runs are compact; this beats the
+  // uniform grid and sweep-and-prune I tried first, which both paid for the rope slack piled on
+  // the floor, where a rope's own segments crowd every cell and every axis.
+  chunks_.clear();
+  for (int begin = 0; begin < static_cast<int>(segments_.size());) {
+    const int rope = segments_[begin].rope;
+    int end = begin;
+    Chunk c{segments_[begin].lo, begin, segments_[begin].hi, begin, rope};
+    while (end < static_cast<int>(segments_.size()) && end - begin < kChunk && segments_[end].rope == rope) {
+      c.lo = glm::min(c.lo, segments_[end].lo);
+      c.hi = glm::max(c.hi, segments_[end].hi);
+      ++end;
+    }
+    c.end = end;
+    chunks_.push_back(c);
+    begin = end;
+  }
+  auto overlap = [](const glm::vec3& alo, const glm::vec3& ahi, const glm::vec3& blo, const glm::vec3& bhi) {
+    return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+  };
+  for (std::size_t ci = 0; ci < chunks_.size(); ++ci) {
+    const Chunk& ca = chunks_[ci];
+    const int phaseA = ropes_[ca.rope].phase;
+    for (std::size_t cj = ci + 1; cj < chunks_.size(); ++cj) {
+      const Chunk& cb = chunks_[cj];
+      if (cb.rope == ca.rope || ropes_[cb.rope].phase == phaseA || !overlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
+      for (int i = ca.begin; i < ca.end; ++i) {
+        const Segment& a = segments_[i];
+        if (!overlap(a.lo, a.hi, cb.lo, cb.hi)) continue;
+        for (int j = cb.begin; j < cb.end; ++j) {
+          const Segment& b = segments_[j];
+          if (!overlap(a.lo, a.hi, b.lo, b.hi)) continue;
+          // The exact gap now against how far both may travel this step: most boxes that
+          // overlap belong to capsules that cannot meet before the next broad phase, and
+          // dropping them here saves a closest-point test in every substep.
+          const Particle* pa = &particles_[a.particle];
+          const Particle* pb = &particles_[b.particle];
+          float s, t;
+          ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
+          float gap =
+              glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
+          if (gap > a.reach + b.reach + def_.contactMargin) continue;
+          pairs_.push_back(Pair{a.particle, b.particle, (a.reach + b.reach) / static_cast<float>(substeps), 0,
+                                static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
+                                static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
+        }
       }
     }
   }
@@ -508,28 +509,32 @@ void RopeWorld::BuildCandidates(float dt) {
 
 void RopeWorld::SolveRopeContacts() {
   const float mu = def_.ropeFriction;
-  for (const Pair& pr : pairs_) {
-    const int i = segments_[pr.a].particle;
-    const int j = segments_[pr.b].particle;
+  for (Pair& pr : pairs_) {
+    if (pr.wait > 0) {
+      --pr.wait;
+      continue;
+    }
+    const int i = pr.a;
+    const int j = pr.b;
     Particle& a0 = particles_[i];
     Particle& a1 = particles_[i + 1];
     Particle& b0 = particles_[j];
     Particle& b1 = particles_[j + 1];
-    glm::vec3 mid = (a0.x + a1.x - b0.x - b1.x) * 0.5f;
-    if (glm::dot(mid, mid) > pr.reach2) continue;
     float s, t;
     ClosestSegmentParams(a0.x, a1.x, b0.x, b1.x, s, t);
     // Closest at the start of a segment that has a predecessor: the predecessor's pair holds a
     // contact at least as deep through the shared particle, so this one would only repeat it.
-    if ((s == 0.0f && segments_[pr.a].particle > ropes_[segments_[pr.a].rope].first) ||
-        (t == 0.0f && segments_[pr.b].particle > ropes_[segments_[pr.b].rope].first))
-      continue;
+    if ((s == 0.0f && pr.hasPrevA) || (t == 0.0f && pr.hasPrevB)) continue;
     glm::vec3 pa = glm::mix(a0.x, a1.x, s);
     glm::vec3 pb = glm::mix(b0.x, b1.x, t);
     glm::vec3 diff = pa - pb;
     float dist = glm::length(diff);
     float c = dist - (a0.radius + b0.radius);
-    if (c >= 0.0f) continue;
+    if (c >= 0.0f) {
+      // Apart by c: at the step's motion bound they cannot touch for this many more substeps.
+      pr.wait = pr.motion > 1e-7f ? static_cast<int>(std::min(c / pr.motion, 64.0f)) - 1 : 64;
+      continue;
+    }
     const float wa0 = a0.invMass * (1 - s), wa1 = a1.invMass * s;
     const float wb0 = b0.invMass * (1 - t), wb1 = b1.invMass * t;
     const float w = wa0 * (1 - s) + wa1 * s + wb0 * (1 - t) + wb1 * t;
@@ -610,10 +615,13 @@ void RopeWorld::SolveColliders() {
 
 void RopeWorld::GatherContacts() {
   contacts_.clear();
+  std::size_t size = 64;
+  while (size < 2 * pairs_.size()) size *= 2;
+  dedupe_.assign(size, -1);  // grows with the pairs; steady steps reuse it
   const float margin = def_.contactMargin;
   for (const Pair& pr : pairs_) {
-    const int i = segments_[pr.a].particle;
-    const int j = segments_[pr.b].particle;
+    const int i = pr.a;
+    const int j = pr.b;
     const Particle& a0 = particles_[i];
     const Particle& a1 = particles_[i + 1];
     const Particle& b0 = particles_[j];
@@ -627,19 +635,26 @@ void RopeWorld::GatherContacts() {
     glm::vec3 n = dist > 1e-7f ? diff / dist : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
     int pa = s < 0.5f ? i : i + 1;
     int pb = t < 0.5f ? j : j + 1;
+    // Neighbouring segment pairs often name the same particle pair; keep its closest entry.
+    // The table is sized to twice the pairs, so probing always ends.
+    const std::size_t mask = dedupe_.size() - 1;
+    std::size_t slot = (static_cast<std::size_t>(pa) * 73856093u ^ static_cast<std::size_t>(pb) * 19349663u) & mask;
+    while (dedupe_[slot] >= 0 && !(contacts_[dedupe_[slot]].particleA == pa && contacts_[dedupe_[slot]].particleB == pb))
+      slot = (slot + 1) & mask;
+    if (dedupe_[slot] >= 0) {
+      Contact& known = contacts_[dedupe_[slot]];
+      if (c < known.distance) {
+        known.distance = c;
+        known.normal = n;
+        contacts_[dedupe_[slot] + 1].distance = c;
+        contacts_[dedupe_[slot] + 1].normal = -n;
+      }
+      continue;
+    }
+    dedupe_[slot] = static_cast<int>(contacts_.size());
     contacts_.push_back(Contact{pa, pb, c, n});
     contacts_.push_back(Contact{pb, pa, c, -n});
   }
-  // Neighbouring segment pairs often name the same particle pair; keep its closest entry.
-  std::sort(contacts_.begin(), contacts_.end(), [](const Contact& x, const Contact& y) {
-    if (x.particleA != y.particleA) return x.particleA < y.particleA;
-    if (x.particleB != y.particleB) return x.particleB < y.particleB;
-    return x.distance < y.distance;
-  });
-  auto last = std::unique(contacts_.begin(), contacts_.end(), [](const Contact& x, const Contact& y) {
-    return x.particleA == y.particleA && x.particleB == y.particleB;
-  });
-  contacts_.erase(last, contacts_.end());
 }
 
 float RopeWorld::RopeDistance(int ropeA, int ropeB) const {

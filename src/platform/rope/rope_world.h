@@ -132,8 +132,8 @@ class RopeWorld {
   // --- stepping. `gatherContacts` fills Contacts() after the step.
   void Step(float dt, bool gatherContacts);
   // Every pair of particles of different ropes whose capsules are closer than the contact
-  // margin after the last Step that gathered contacts, listed once from each side, ordered by
-  // particleA. Empty after a Step without gathering.
+  // margin after the last Step that gathered contacts, listed once from each side (the two
+  // entries next to each other). Empty after a Step without gathering.
   const std::vector<Contact>& Contacts() const { return contacts_; }
   // Candidate segment pairs the broad phase found for the last step (for the benchmark).
   int CandidatePairs() const { return static_cast<int>(pairs_.size()); }
@@ -162,7 +162,7 @@ class RopeWorld {
     bool alive = false;
     bool enabled = true;
     float lastRest = 0.0f;    // rest length at the previous broad phase
-    float drag = 0.0f;        // how far pins and the cursor may pull it this step
+    float drag = 0.0f;        // how far it may travel this step (motion, pins, cursor)
   };
   struct Pin {  // 36 bytes
     int particle;
@@ -171,16 +171,20 @@ class RopeWorld {
     bool dynamic;
     float compliance;
   };
-  struct Segment {  // 32 bytes: broad-phase entry
+  struct Segment {  // 36 bytes: broad-phase entry
     glm::vec3 lo;
     int particle;    // first endpoint; the second is particle + 1
     glm::vec3 hi;
     int rope;
+    float reach;     // how far the segment may travel this step
   };
-  struct Pair {  // 12 bytes: candidate segment pair (indices into segments_)
+  struct Pair {  // 20 bytes: candidate pair, by the first particle of each segment
     int a;
     int b;
-    float reach2;  // squared midpoint distance beyond which the capsules cannot touch
+    float motion;           // how far the two may close in on each other per substep
+    int wait;               // substeps this pair cannot touch in, from its last gap
+    std::uint8_t hasPrevA;  // the segment has a predecessor on its rope
+    std::uint8_t hasPrevB;
   };
 
   int Allocate(int count);
@@ -206,18 +210,18 @@ class RopeWorld {
   std::vector<Pin> pins_;
   std::vector<RopeBox> boxes_;
   std::vector<Segment> segments_;
-  struct CellEntry {  // 8 bytes
-    int bucket;
-    int segment;
+  struct Chunk {  // 36 bytes: bounds of up to kChunk consecutive segments of one rope
+    glm::vec3 lo;
+    int begin;       // into segments_
+    glm::vec3 hi;
+    int end;
+    int rope;
   };
-  static constexpr int kBuckets = 2048;  // power of two
-  std::vector<CellEntry> cellEntries_;  // broad phase: (bucket, segment) per overlapped cell
-  std::vector<int> bucketStart_;
-  std::vector<int> bucketFill_;
-  std::vector<int> sortedEntries_;      // segment indices grouped by bucket
+  static constexpr int kChunk = 8;
+  std::vector<Chunk> chunks_;
   std::vector<Pair> pairs_;
   std::vector<Contact> contacts_;
-  std::vector<int> tetherAnchors_;     // scratch: pinned particles of one rope
+  std::vector<int> dedupe_;            // GatherContacts: open-addressing table of contact indices
 };
 
 }  // namespace plat

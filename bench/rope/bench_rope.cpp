@@ -1,0 +1,196 @@
+// Our rope step against Bullet's soft-body ropes, side by side in one run.
+//
+// The scene is the board's: four ropes of 64 particles (spacing 0.06, so 3.78 long) hang from
+// heads on a bar (x = -0.9, -0.3, 0.3, 0.9; y = 2; z = -2.23) to floor points on the other side
+// (x = 0.9 ... -0.9; y = 0; z = -2.25), so every rope crosses every other one and the slack lies
+// on the floor. One benchmark iteration is one fixed step of 1/60 s in 10 substeps.
+//
+//   OurStep/contacts      rope-rope capsule contacts on, the collision event subscribed
+//   OurStep/noCollisions  every rope in one phase (no rope-rope contacts), nobody subscribed
+//   BulletStep            btSoftBodyHelpers::CreateRope ropes of the same shape, stepped as
+//                         stepSimulation(1/60, 10, 1/600) with one position iteration; Bullet
+//                         has no rope-rope collision, so it runs without
+//
+// Both sides collide with the floor. main() prints the medians and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/rope/rope.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+constexpr int kParticles = 64;
+constexpr float kSpacing = 0.06f;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kHeadX[4] = {-0.9f, -0.3f, 0.3f, 0.9f};
+
+// The rest shape of rope k: from its floor point along the floor (away from the camera) for the
+// slack, then straight up to its head, resampled to 64 points 0.06 apart.
+std::vector<glm::vec3> Shape(int k) {
+  const glm::vec3 head(kHeadX[k], 2.0f, -2.23f);
+  const glm::vec3 floor(-kHeadX[k], 0.045f, -2.25f);
+  const float total = kSpacing * (kParticles - 1);
+  float lo = 0.0f, hi = total;
+  for (int i = 0; i < 60; ++i) {  // slack s: s + |head - (floor + s z)| = total
+    float s = 0.5f * (lo + hi);
+    float len = s + glm::length(head - (floor + glm::vec3(0, 0, s)));
+    (len > total ? hi : lo) = s;
+  }
+  const glm::vec3 bend = floor + glm::vec3(0, 0, lo);
+  std::vector<glm::vec3> out;
+  for (int i = 0; i < kParticles; ++i) {
+    float at = kSpacing * static_cast<float>(i);
+    out.push_back(at <= lo ? glm::mix(floor, bend, at / std::max(lo, 1e-6f))
+                           : glm::mix(bend, head, std::min((at - lo) / glm::length(head - bend), 1.0f)));
+  }
+  return out;
+}
+
+struct OurBoard {
+  plat::Scene scene;
+  plat::RopeSolver* solver = nullptr;
+  std::vector<plat::RopeActor*> actors;
+  std::size_t contacts = 0;
+
+  void OnContacts(const std::vector<plat::Contact>& c) { contacts += c.size(); }
+
+  explicit OurBoard(bool collide) {
+    plat::GameObject& root = scene.CreateObject("UluSolver");
+    solver = root.AddComponent<plat::RopeSolver>();
+    for (int k = 0; k < 4; ++k) {
+      auto bp = std::make_shared<plat::RopeBlueprint>();
+      bp->positions = Shape(k);
+      bp->activeCount = kParticles;
+      bp->capacity = kParticles;
+      bp->radius = 0.045f;
+      bp->spacing = kSpacing;
+      bp->groups = {{"end", {0}}, {"head", {kParticles - 1}}};
+      plat::GameObject& go = scene.CreateObject("Rope" + std::to_string(k + 1), &root);
+      auto* actor = go.AddComponent<plat::RopeActor>();
+      actor->particlePhase = collide ? k : 0;
+      actor->SetBlueprint(bp);
+      for (int end = 0; end < 2; ++end) {
+        plat::GameObject& target = scene.CreateObject("Pin" + std::to_string(k) + std::to_string(end));
+        target.transform().SetPosition(end == 0 ? bp->positions.front() : bp->positions.back());
+        auto* a = go.AddComponent<plat::ParticleAttachment>();
+        a->SetTarget(&target);
+        a->SetParticleGroup(end == 0 ? 0 : 1);
+      }
+      actors.push_back(actor);
+    }
+    if (collide) solver->OnParticleCollision.Add(this, &OurBoard::OnContacts);
+    for (int i = 0; i < 180; ++i) solver->Step(kDt);  // settle into the crossings
+  }
+};
+
+struct BulletBoard {
+  btSoftBodyRigidBodyCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btStaticPlaneShape floorShape{btVector3(0, 1, 0), 0};
+  std::unique_ptr<btRigidBody> floor;
+  std::vector<std::unique_ptr<btSoftBody>> ropes;
+
+  BulletBoard() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btSoftBodyWorldInfo& info = world.getWorldInfo();
+    info.m_gravity = btVector3(0, -9.81f, 0);
+    info.m_sparsesdf.Initialize();
+    floor = std::make_unique<btRigidBody>(0.0f, nullptr, &floorShape);
+    world.addRigidBody(floor.get());
+    for (int k = 0; k < 4; ++k) {
+      std::vector<glm::vec3> shape = Shape(k);
+      auto to = [](const glm::vec3& v) { return btVector3(v.x, v.y, v.z); };
+      // Fixed at both ends (1 | 2); res = 62 gives 64 nodes. The nodes then take our rest shape
+      // so both ropes have the same length and slack.
+      btSoftBody* rope = btSoftBodyHelpers::CreateRope(info, to(shape.front()), to(shape.back()), kParticles - 2, 1 | 2);
+      for (int i = 0; i < rope->m_nodes.size(); ++i) {
+        rope->m_nodes[i].m_x = to(shape[i]);
+        rope->m_nodes[i].m_q = to(shape[i]);
+      }
+      rope->updateConstants();
+      rope->m_cfg.piterations = 1;
+      rope->m_cfg.viterations = 0;
+      rope->m_cfg.kDP = 0.008f;
+      rope->m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
+      rope->getCollisionShape()->setMargin(0.045f);
+      rope->setTotalMass(0.02f * kParticles);
+      world.addSoftBody(rope);
+      ropes.emplace_back(rope);
+    }
+    for (int i = 0; i < 180; ++i) world.stepSimulation(kDt, 10, kDt / 10);
+  }
+  ~BulletBoard() {
+    for (auto& r : ropes) world.removeSoftBody(r.get());
+    world.removeRigidBody(floor.get());
+  }
+};
+
+void OurStep(benchmark::State& state) {
+  const bool collide = state.range(0) != 0;
+  OurBoard board(collide);
+  board.contacts = 0;
+  for (auto _ : state) board.solver->Step(kDt);
+  state.counters["contacts/step"] = static_cast<double>(board.contacts) / static_cast<double>(state.iterations());
+  state.counters["pairs"] = board.solver->World().CandidatePairs();
+}
+BENCHMARK(OurStep)->ArgName("contacts")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BulletStep(benchmark::State& state) {
+  BulletBoard board;
+  for (auto _ : state) board.world.stepSimulation(kDt, 10, kDt / 10);
+}
+BENCHMARK(BulletStep)->Unit(benchmark::kMicrosecond);
+
+// Keeps the medians of the repeated runs for the summary line.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> medians;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+            r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Medians over repetitions unless the caller asks otherwise (later flags win).
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9"),
+                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto get = [&](const std::string& name) {
+    auto it = reporter.medians.find(name);
+    return it == reporter.medians.end() ? -1.0 : it->second;
+  };
+  double ours = get("OurStep/contacts:1"), oursFree = get("OurStep/contacts:0"), bullet = get("BulletStep");
+  std::printf("\nmedian step: ours with contacts %.1f us, ours without %.1f us, Bullet without %.1f us\n", ours,
+              oursFree, bullet);
+  if (bullet > 0 && oursFree > 0)
+    std::printf("ratio ours without / Bullet = %.2f (target <= 0.5); ours with contacts %s 100 us\n",
+                oursFree / bullet, ours <= 100.0 ? "<=" : ">");
+  return 0;
+}

@@ -83,3 +83,31 @@ TEST_F(GuiTextFieldTest, AutoSizeModes) {
   EXPECT_LE(shrink.Layout().size.x, 60);
   EXPECT_EQ(shrink.Size(), glm::vec2(60, 40));
 }
+
+TEST_F(GuiTextFieldTest, GlyphQuadsStayExactWhenTheAtlasGrowsMidFrame) {
+  // 150 large glyphs never drawn before do not fit the first atlas page, so it grows while the
+  // list is being built, after the first text was emitted; every quad must still cover exactly
+  // its own bitmap.
+  std::string text;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 150 * 7; c += 7) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  Load(R"({"name": "A", "components": [{"name": "C", "children": [{"kind": "text", "name": "first", "fontSize": 41, "text": "先画的字"}, {"kind": "text", "name": "t", "fontSize": 137}]}]})");
+  plat::gui::Window w;
+  w.SetContentPane(root.Packages().CreateObject("A", "C"));
+  w.ContentPane()->Child("t").AsTextField()->SetText(text);
+  w.Show();
+  int before = TextEngine::Shared().Atlas().height;
+  DrawList dl;
+  root.BuildDrawList(dl);
+  const auto& atlas = TextEngine::Shared().Atlas();
+  ASSERT_GT(atlas.height, before);
+  ASSERT_GE(dl.glyphs.size(), 100u);
+  for (const auto& g : dl.glyphs) {
+    EXPECT_NEAR((g.uv.w - g.uv.y) * static_cast<float>(atlas.height), g.rect.h, 0.5f);
+    EXPECT_LE(g.uv.w, 1.0f);
+  }
+  w.HideImmediately();
+}

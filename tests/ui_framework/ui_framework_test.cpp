@@ -208,8 +208,22 @@ TEST_F(UiFrameworkTest, LaterShowsRunOnlyTheHooksTheyShould) {
   EXPECT_EQ(Ui().GetWindow("ProbeView")->ContentPane(), pane);
 }
 
-TEST_F(UiFrameworkTest, CloseButtonHidesThroughTheHidePath) {
+TEST_F(UiFrameworkTest, DragAreaMovesAndCloseButtonHidesThroughTheHidePath) {
   Ui().ShowWind("ProbeView");
+  auto* w = Ui().GetWindow("ProbeView");
+  auto toScreen = [&](glm::vec2 d) {
+    glm::vec2 p = root.RootToScreen(d);
+    return glm::vec2(p.x, static_cast<float>(engine.ScreenHeight()) - p.y);
+  };
+  input.PointerDown(toScreen({300, 20}));
+  Frame();
+  input.PointerMove(toScreen({340, 80}));
+  Frame();
+  input.PointerUp(toScreen({340, 80}));
+  Frame();
+  EXPECT_EQ(w->Position(), glm::vec2(40, 60));
+  w->SetPosition({0, 0});
+
   g_hooks.clear();
   Tap("ProbeView", "Btn_Close");
   EXPECT_THAT(g_hooks, ElementsAre("DoHideAnimation", "OnHide"));

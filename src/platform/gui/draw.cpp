@@ -89,7 +89,9 @@ void DrawContext::Text(const TextLayout& layout, const TextStyle& style, glm::ve
     glm::vec2 at;
     const GlyphRaster* r;
   };
-  std::vector<Pen> pens;
+  // Reused from text to text so that an idle frame allocates nothing here.
+  static thread_local std::vector<Pen> pens;
+  pens.clear();
   for (std::size_t li = 0; li < layout.lines.size(); ++li) {
     const auto& line = layout.lines[li];
     float left = 0;

@@ -34,7 +34,8 @@
 //  - Graph: a scene object shown inside the UI (an effect in a chest, say). The renderer draws
 //    `object` and its children with an orthographic projection in which the object's local origin
 //    sits at `center` (pixels) and one world unit is `pixelsPerUnit` pixels, clipped to `clip`,
-//    after every earlier command and before every later one. `rect` is the holder's area.
+//    after every earlier command and before every later one. `rect` is the holder's area and
+//    `color.a` the holder's alpha (fade the object's output by it).
 //
 // Textures and the atlas: `Texture::id` is unique for the life of the process and `version`
 // changes whenever the pixels change, so the renderer can cache GPU textures by id and re-upload

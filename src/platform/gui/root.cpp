@@ -411,7 +411,16 @@ void Root::Update(float dt) {
 
 void Root::BuildDrawList(DrawList& out) {
   Layout();
-  TextEngine::Shared().CompactIfFull();
+  auto& te = TextEngine::Shared();
+  te.CompactIfFull();
+  int atlasHeight = te.Atlas().height;
+  BuildDrawListOnce(out);
+  // Growing the atlas moved the v coordinates of glyphs emitted before it grew; every glyph is
+  // rasterised by now, so a second pass is exact and cannot grow it again.
+  if (te.Atlas().height != atlasHeight) BuildDrawListOnce(out);
+}
+
+void Root::BuildDrawListOnce(DrawList& out) {
   out.Clear();
   out.screenWidth = screenW_;
   out.screenHeight = screenH_;

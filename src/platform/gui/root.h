@@ -132,6 +132,7 @@ class Root {
   GObject* HitIn(GObject* o, glm::vec2 local) const;
   bool Alive(const std::vector<GObject*>& chain, std::size_t i) const { return chain[i] != nullptr; }
   void Layout();
+  void BuildDrawListOnce(DrawList& out);
 
   PackageRegistry packages_;
   float designW_ = 750, designH_ = 1334;

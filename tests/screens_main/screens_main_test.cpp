@@ -1,0 +1,327 @@
+// The main flow played end to end through the headless driver: the main window and its HUD, the
+// result routing after a won or lost level, the win and fail windows and the challenge windows,
+// with the store, the host calls and the windows shown as the evidence.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/rope_handle_control.h"
+#include "game/my_game_manager.h"
+#include "platform/gui/widgets.h"
+#include "player/my_game_info.h"
+#include "tests/screens_main/main_flow_world.h"
+#include "ui/main_view.h"
+#include "ui/ui_base.h"
+#include "ui/ui_class_registry.h"
+
+namespace {
+
+using mainflow::World;
+
+MyGameInfo& Info() { return MyGameInfo::Instance(); }
+MyGameManager& Gm() { return MyGameManager::Instance(); }
+
+constexpr int kStart = 1, kPlay = 0;  // pages of MainView's "start" controller
+constexpr float kBar = 1.05f;         // the key or box bar's 1 s fill, and a frame or two
+
+std::string LoaderUrl(World& w, const std::string& window, const std::string& com, const std::string& loader) {
+  return w.Obj(window, com).AsCom()->Child(loader).AsLoader()->Url();
+}
+
+plat::gui::GComponent& ChallengeItem(World& w, int n) {
+  return *w.Obj("ChallengeView", "list").AsList()->ItemAt(n - 1);
+}
+
+bool Shown(plat::gui::GComponent& item, const char* child) { return item.Child(child).IsShown(); }
+
+// Opens the challenge list from the main window's start page and starts challenge n for gold.
+void BuyChallenge(World& w, int n) {
+  w.Click("MainView/btnChallenge");
+  ASSERT_TRUE(w.Showing("ChallengeView"));
+  w.Click("ChallengeView/list/" + std::to_string(n - 1) + "/btnChallenge");
+}
+
+// Runs frames while the key bar of a normal win fills; a window the build does not have yet ends
+// the routing handler with the framework's exception, which is what the test then checks.
+std::string RouteAfterBar(World& w, float seconds = kBar) {
+  try {
+    w.Wait(seconds);
+  } catch (const UiException& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A player on level 5 with the time challenge open and gold enough for it.
+void TimeChallengeOpen(MyGameInfo& info) {
+  info.SetCurrLevel(5);
+  info.SetGolds(20);
+  info.SetChallengeLevelState(mainflow::kTimeChallenge, 2);
+}
+
+bool HasWindowClass(const char* name) { return UiClassRegistry<UiBase>::Has(name); }
+
+TEST(MainFlowScenario, AFreshInstallPlaysLevelOneAtOnceCollectsAndOpensLevelTwoOnTheStartPage) {
+  World w;
+  ASSERT_TRUE(w.Showing("MainView"));
+  EXPECT_EQ(w.Page("MainView", "start"), kPlay) << "the first level starts without a start tap";
+  EXPECT_FALSE(w.Obj("MainView", "btnSkip").IsShown());
+  EXPECT_FALSE(w.Obj("MainView", "btnRestart").IsShown());
+  EXPECT_EQ(w.Text("MainView", "txtLevel"), "1");
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Levelstart,1)"), 0);
+
+  w.WinBoard();
+  // Both ropes leave in the one move: the second removal raises the combo banner.
+  ASSERT_EQ(w.Events("rope_hint").size(), 1u);
+  EXPECT_TRUE(w.Obj("MainView", "hint").IsShown());
+  EXPECT_EQ(LoaderUrl(w, "MainView", "hint", "n0"), "ui://MainPanel/face_2");
+  EXPECT_EQ(LoaderUrl(w, "MainView", "hint", "n2"), "ui://MainPanel/hit_2");
+  EXPECT_EQ(Info().KeyProgress(), 10);
+  EXPECT_EQ(Info().BoxProgress(), 10);
+  EXPECT_TRUE(w.Showing("MainView")) << "the main window waits for the key bar";
+
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("WinView"));
+  EXPECT_FALSE(w.Showing("MainView"));
+  EXPECT_EQ(Info().currLevel(), 2);
+  EXPECT_EQ(Info().playerLevel(), 2);
+  EXPECT_EQ(w.CountCalls("umengOnEvent(level_win,1)"), 1);
+  EXPECT_EQ(w.CountCalls("showMessageAd(msg,0,0)"), 1);
+  EXPECT_EQ(w.CountCalls("hideBanner()"), 1);
+  EXPECT_EQ(w.Text("WinView", "txtGet"), "10");
+  EXPECT_EQ(w.Text("WinView", "txtThree"), "30");
+  EXPECT_FALSE(w.Obj("WinView", "btnNo").IsShown());
+  EXPECT_FALSE(w.Clickable("WinView", "btnThree")) << "the triple button waits for the box bar";
+
+  w.Wait(kBar);
+  EXPECT_TRUE(w.Clickable("WinView", "btnThree"));
+  EXPECT_DOUBLE_EQ(w.Obj("WinView", "boxProsgress").AsProgress()->Value(), 10);
+  EXPECT_FALSE(w.Obj("WinView", "btnNo").IsShown());
+  w.Wait(2.0f);
+  ASSERT_TRUE(w.Obj("WinView", "btnNo").IsShown()) << "the plain reward shows 3 s after the window opened";
+  EXPECT_EQ(Info().Golds(), 0) << "nothing is paid before the player leaves";
+
+  w.ClearEvents();
+  w.Click("WinView/btnNo");
+  EXPECT_EQ(w.CountCalls("showIntAd(level_win)"), 1) << "no pacing from the host: every win has an interstitial";
+  EXPECT_EQ(w.CountCalls("hideMessageAd()"), 1);
+  EXPECT_EQ(Info().Golds(), 10);
+  EXPECT_FALSE(w.Showing("WinView"));
+  ASSERT_TRUE(w.Showing("MainView"));
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["level"], 2);
+  EXPECT_EQ(w.Page("MainView", "start"), kStart);
+  EXPECT_TRUE(w.Obj("MainView", "btnSkip").Visible());
+  EXPECT_TRUE(w.Obj("MainView", "btnRestart").Visible());
+  EXPECT_EQ(w.Text("MainView", "txtGold"), "10");
+  EXPECT_EQ(w.Text("MainView", "txtLevel"), "2");
+
+  w.Click("MainView/btnStart");
+  EXPECT_EQ(w.Page("MainView", "start"), kPlay);
+  EXPECT_TRUE(w.Clickable("MainView", "btnSkip"));
+  EXPECT_TRUE(w.Clickable("MainView", "btnRestart"));
+  EXPECT_TRUE(w.Obj("MainView", "keyProgress").IsShown());
+  // The start button answers both its touch-end and its click, so one tap reports twice.
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Levelstart,2)"), 2);
+}
+
+TEST(MainFlowScenario, AWinThatFillsTheKeyBarOpensTheChestAndStillCountsTheLevel) {
+  World w([](MyGameInfo& info) { info.SetKeyProgress(90); });
+  w.WinBoard();
+  EXPECT_EQ(Info().KeyProgress(), 100);
+  std::string error = RouteAfterBar(w);
+  EXPECT_EQ(Info().KeyProgress(), 0);
+  EXPECT_EQ(Info().keys(), 1);
+  if (HasWindowClass("BoxView")) {
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(w.Showing("BoxView"));
+    EXPECT_FALSE(w.Showing("WinView")) << "the win window follows when the chest closes";
+    EXPECT_FALSE(w.Showing("MainView"));
+    EXPECT_EQ(Info().currLevel(), 2);
+    EXPECT_EQ(Info().playerLevel(), 2);
+  } else {
+    EXPECT_EQ(error, "不存在BoxView页面") << "the routing asks for the chest window by name";
+  }
+}
+
+TEST(MainFlowScenario, AWinThatFillsTheGiftBarOpensTheGiftWindowOverTheWinWindow) {
+  World w([](MyGameInfo& info) { info.SetBoxProgress(90); });
+  w.WinBoard();
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("WinView"));
+  EXPECT_EQ(Info().BoxProgress(), 100);
+  std::string error = RouteAfterBar(w);
+  EXPECT_EQ(Info().BoxProgress(), 0);
+  if (HasWindowClass("GiftView")) {
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(w.Showing("GiftView"));
+    EXPECT_TRUE(w.Showing("WinView")) << "the win window stays beneath the gift window";
+    EXPECT_DOUBLE_EQ(w.Obj("WinView", "boxProsgress").AsProgress()->Value(), 0);
+    EXPECT_EQ(w.CountCalls("hideMessageAd()"), 1);
+    EXPECT_TRUE(w.Clickable("WinView", "btnThree"));
+  } else {
+    EXPECT_EQ(error, "不存在GiftView页面") << "the win window asks for the gift window by name";
+  }
+}
+
+TEST(MainFlowScenario, PlayerLevelTenOpensChallengeOneWhichIsBoughtWonScoredAndPaid) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(9);
+    info.SetPlayerLevel(9);
+    info.SetGolds(50);
+  });
+  ASSERT_EQ(w.Page("MainView", "start"), kStart);
+  w.Click("MainView/btnStart");
+  w.WinBoard();
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("WinView"));
+  EXPECT_EQ(Info().GetChallengeLevelState(1), 2) << "player level 10 opens challenge 1";
+  w.Wait(3.0f);
+  w.Click("WinView/btnNo");
+  ASSERT_EQ(Info().Golds(), 60);
+
+  BuyChallenge(w, 1);
+  EXPECT_EQ(Info().Golds(), 60 - mainflow::kChallengeCost);
+  EXPECT_FALSE(w.Showing("ChallengeView"));
+  EXPECT_TRUE(w.Showing("MainView"));
+  ASSERT_TRUE(Gm().IsChallengeLevel());
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Challenge_u,1)"), 1);
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Challenge_scr,1)"), 1);
+  EXPECT_TRUE(w.Obj("MainView", "stepNum").IsShown());
+  EXPECT_FALSE(w.Obj("MainView", "n17").IsShown());
+  EXPECT_EQ(w.Text("MainView", "txtType"), "步数");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "10");
+  EXPECT_EQ(w.Page("MainView", "start"), kStart) << "a challenge waits for the start tap";
+
+  w.ClearEvents();
+  w.Click("MainView/btnStart");
+  EXPECT_FALSE(w.Obj("MainView", "keyProgress").IsShown());
+  EXPECT_FALSE(w.Obj("MainView", "btnSkip").IsShown());
+  EXPECT_FALSE(w.Obj("MainView", "n25").IsShown());
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Levelstart,10)"), 0);
+  // Six moves that keep the ropes crossed, then the seventh clears the board.
+  const int crossed[][2] = {{2, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 0}};
+  for (auto [from, to] : crossed) w.Move(from, to);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "4");
+  w.WinBoard(0);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "3");
+  EXPECT_EQ(w.Events("move").size(), 7u);
+
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("ChallengeWinView"));
+  EXPECT_FALSE(w.Showing("MainView"));
+  EXPECT_FALSE(Gm().IsChallengeLevel());
+  EXPECT_EQ(Info().GetChallengeLevelState(1), 1);
+  EXPECT_EQ(Info().ChallengeScore(1), "7");
+  EXPECT_EQ(Info().KeyProgress(), 20) << "a challenge win adds the normal level's bar progress too";
+  EXPECT_EQ(w.Text("ChallengeWinView", "txtAward"), "100");
+  EXPECT_EQ(w.Text("ChallengeWinView", "txtFinish"), "14项挑战中的1项");
+  EXPECT_EQ(Info().Golds(), 50) << "the reward is paid when the player leaves";
+
+  w.ClearEvents();
+  w.Click("ChallengeWinView/btnGet");
+  EXPECT_EQ(Info().Golds(), 50 + mainflow::kChallengeReward);
+  EXPECT_FALSE(w.Showing("ChallengeWinView"));
+  ASSERT_TRUE(w.Showing("MainView"));
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["challenge"], false);
+  EXPECT_EQ(w.Events("level")[0]["level"], 10) << "back to the normal level the player was on";
+  EXPECT_FALSE(w.Obj("MainView", "stepNum").IsShown());
+
+  // The won challenge now offers its score and a free replay.
+  w.Click("MainView/btnChallenge");
+  auto& item = ChallengeItem(w, 1);
+  EXPECT_TRUE(Shown(item, "groupWin"));
+  EXPECT_FALSE(Shown(item, "groupNot"));
+  EXPECT_EQ(item.Child("txtScore").AsTextField()->Text(), "7");
+  w.Click("ChallengeView/list/0/btnAgain");
+  EXPECT_TRUE(Gm().IsChallengeLevel());
+  EXPECT_EQ(Info().Golds(), 150) << "a replay is free";
+}
+
+TEST(MainFlowScenario, ATimeChallengeWonWithTwelveSecondsLeftScoresEighteenSeconds) {
+  World w(TimeChallengeOpen);
+  BuyChallenge(w, mainflow::kTimeChallenge);
+  EXPECT_EQ(w.Text("MainView", "txtType"), "剩余时间");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  w.Wait(2.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30") << "the clock waits for the start tap";
+
+  w.Click("MainView/btnStart");
+  const long started = w.FrameNow();
+  w.Wait(1.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:29");
+  w.Driver().TapPoint(2);  // lift the free end
+  w.Frames(static_cast<int>(17.6f * 60) - static_cast<int>(w.FrameNow() - started));
+  w.Driver().TapPoint(5);
+  for (int i = 0; i < 120 && w.Events("win").empty(); ++i) w.Frames(1);
+  ASSERT_EQ(w.Events("win").size(), 1u);
+  const double elapsed = static_cast<double>(w.Events("win")[0]["frame"].get<long>() - started) / 60.0;
+  ASSERT_GT(elapsed, 17.5);
+  ASSERT_LT(elapsed, 18.5);
+  EXPECT_EQ(w.Obj("MainView", "txtTime").AsTextField()->Text(), "00:12");
+
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("ChallengeWinView"));
+  EXPECT_EQ(Info().ChallengeScore(mainflow::kTimeChallenge), "00:18");
+  // The stopped clock cannot lose the challenge afterwards.
+  w.Wait(15.0f);
+  EXPECT_FALSE(w.Showing("FailView"));
+  EXPECT_EQ(Info().GetChallengeLevelState(mainflow::kTimeChallenge), 1);
+}
+
+TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveUpWork) {
+  World w(TimeChallengeOpen);
+  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.Click("MainView/btnStart");
+  w.Wait(29.7f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:0");
+  EXPECT_FALSE(w.Showing("FailView"));
+  w.Wait(0.4f);
+  ASSERT_TRUE(w.Showing("FailView"));
+  EXPECT_FALSE(w.Showing("MainView"));
+  EXPECT_EQ(Info().GetChallengeLevelState(mainflow::kTimeChallenge), -1);
+  EXPECT_TRUE(Gm().handleControl->isMoving) << "the lost board takes no more picks";
+  EXPECT_EQ(w.Text("FailView", "txtAward"), "100");
+
+  // A video closed early retries nothing.
+  w.Click("FailView/btnRestart");
+  EXPECT_EQ(w.CountCalls("showRwAd(fh_video)"), 1);
+  w.CloseVideo();
+  EXPECT_TRUE(w.Showing("FailView"));
+
+  w.ClearEvents();
+  w.Click("FailView/btnRestart");
+  w.CompleteVideo();
+  EXPECT_FALSE(w.Showing("FailView"));
+  ASSERT_TRUE(w.Showing("MainView"));
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["challenge"], true);
+  EXPECT_EQ(w.Events("level")[0]["level"], mainflow::kTimeChallenge);
+  EXPECT_EQ(w.Page("MainView", "start"), kStart);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  EXPECT_FALSE(Gm().handleControl->isMoving);
+  EXPECT_EQ(Info().Golds(), 20 - mainflow::kChallengeCost) << "a retry costs a video, not gold";
+
+  // A repeated completion from the host does not restart the attempt again.
+  w.ClearEvents();
+  w.CompleteVideo();
+  EXPECT_TRUE(w.Events("level").empty());
+
+  w.Click("MainView/btnStart");
+  w.Wait(30.2f);
+  ASSERT_TRUE(w.Showing("FailView"));
+  w.ClearEvents();
+  w.Click("FailView/btnGoOn");
+  EXPECT_EQ(w.CountCalls("showIntAd(level_fail)"), 1);
+  EXPECT_FALSE(w.Showing("FailView"));
+  ASSERT_TRUE(w.Showing("MainView"));
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["challenge"], false);
+  EXPECT_EQ(w.Events("level")[0]["level"], 5);
+  EXPECT_FALSE(Gm().IsChallengeLevel());
+  EXPECT_EQ(Info().GetChallengeLevelState(mainflow::kTimeChallenge), -1);
+  EXPECT_FALSE(w.Obj("MainView", "stepNum").IsShown());
+}
+
+}  // namespace

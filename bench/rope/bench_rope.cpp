@@ -5,7 +5,8 @@
 // (x = 0.9 ... -0.9; y = 0; z = -2.25), so every rope crosses every other one and the slack lies
 // on the floor. One benchmark iteration is one fixed step of 1/60 s in 10 substeps.
 //
-//   OurStep/contacts      rope-rope capsule contacts on, the collision event subscribed
+//   OurStep/contacts      rope-rope capsule contacts on, the collision event subscribed (its
+//                         allocs/step are plat::Event::Invoke's snapshot of the handler list)
 //   OurStep/noCollisions  every rope in one phase (no rope-rope contacts), nobody subscribed
 //   BulletStep            btSoftBodyHelpers::CreateRope ropes of the same shape, stepped as
 //                         stepSimulation(1/60, 10, 1/600) with one position iteration; Bullet
@@ -15,7 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,6 +33,18 @@
 
 #include "platform/rope/rope.h"
 #include "platform/scene/scene.h"
+
+// Every heap allocation of the process is counted, so a steady step's allocations show up as the
+// "allocs/step" counter.
+std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -145,7 +161,10 @@ void OurStep(benchmark::State& state) {
   const bool collide = state.range(0) != 0;
   OurBoard board(collide);
   board.contacts = 0;
+  const long allocsBefore = g_allocations.load();
   for (auto _ : state) board.solver->Step(kDt);
+  state.counters["allocs/step"] =
+      static_cast<double>(g_allocations.load() - allocsBefore) / static_cast<double>(state.iterations());
   state.counters["contacts/step"] = static_cast<double>(board.contacts) / static_cast<double>(state.iterations());
   state.counters["pairs"] = board.solver->World().CandidatePairs();
 }

@@ -1,4 +1,4 @@
-// Builds the rope's mesh every frame: a smooth tube (Catmull-Rom through the particles, rings
+// Builds the rope's mesh: a smooth tube (Catmull-Rom through the particles, rings
 // framed by parallel transport) with rounded end caps, radius = particle radius x thicknessScale.
 // Texture coordinates: u runs once around the tube (0..1), v is the length along the rope divided
 // by the tube's circumference, so a pattern's square cells stay square on the surface.
@@ -35,8 +35,18 @@ class RopeMeshBuilder : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override { Rebuild(); }
-  int UpdateOrder() const override { return 100; }  // after the game moved things this frame
+  // Rebuilt after each fixed step (the frame draws after its fixed steps, so the tube shows this
+  // frame's physics, not the last one's), and in Update only when no step ran since the last
+  // frame (paused time), so a set-up made then still shows.
+  void FixedUpdate(float) override {
+    Rebuild();
+    stepped_ = true;
+  }
+  void Update() override {
+    if (!stepped_) Rebuild();
+    stepped_ = false;
+  }
+  int UpdateOrder() const override { return 100; }  // after the solver and the game's components
 
  private:
   void Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
@@ -48,6 +58,7 @@ class RopeMeshBuilder : public Component {
   std::vector<glm::vec3> centres_;  // sampled curve
   std::vector<glm::vec3> tangents_;
   std::size_t vertex_ = 0;          // write cursor while building
+  bool stepped_ = false;
 };
 
 }  // namespace plat

@@ -239,6 +239,16 @@ TEST_F(BridgeTest, AHostThatExitsTurnsTheBridgeSilentOnce) {
   EXPECT_EQ(Occurrences(log.Text(), "silent"), 1) << log.Text();
 }
 
+TEST_F(BridgeTest, TestHostCanLeaveAfterItsCalls) {
+  ScopedLogCapture log;
+  HostBridge bridge(HostBridgeDef{hosttest::TestHost("--exit-after 1 'showRwAd AdCompleteCallback object=Probe'")});
+  bridge.Call("showRwAd", {HostArg::Text("fh_video")});
+  ASSERT_TRUE(PumpUntil(bridge, [&] { return log.Contains("silent"); }));
+  bridge.Call("showRwAd", {HostArg::Text("fh_video")});
+  bridge.DeliverPending();
+  EXPECT_EQ(probe->got.size(), 1u);
+}
+
 TEST_F(BridgeTest, AHostThatStopsReadingNeverStallsAFrame) {
   ScopedLogCapture log;
   HostBridge bridge(HostBridgeDef{"pipe:exec sleep 30"});

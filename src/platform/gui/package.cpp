@@ -11,6 +11,7 @@
 #include "platform/engine/fatal.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/package_desc.h"
+#include "platform/gui/package_json.h"
 
 namespace plat::gui {
 
@@ -18,206 +19,10 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
 constexpr int kMaxDepth = 32;
-
-struct Ctx {
-  std::string pkg, com, obj;
-  [[noreturn]] void Fail(const std::string& field, const std::string& msg) const {
-    std::string where = "UI package " + pkg;
-    if (!com.empty()) where += ": component " + com;
-    if (!obj.empty()) where += ", object " + obj;
-    if (!field.empty()) where += ": field \"" + field + "\"";
-    throw DataError(where + ": " + msg);
-  }
-};
-
-// Reads the fields of one JSON object and rejects any it did not read (typos show up at load).
-class Fields {
- public:
-  Fields(const json& j, const Ctx& ctx, const std::string& what) : j_(j), ctx_(ctx) {
-    if (!j.is_object()) ctx.Fail(what, "expected an object");
-  }
-  bool Has(const char* key) const { return j_.contains(key); }
-  const json* Get(const char* key) {
-    auto it = j_.find(key);
-    if (it == j_.end()) return nullptr;
-    used_.insert(key);
-    return &*it;
-  }
-  std::string Str(const char* key, std::string def = "") {
-    auto* v = Get(key);
-    if (!v) return def;
-    if (!v->is_string()) ctx_.Fail(key, "expected a string");
-    return v->get<std::string>();
-  }
-  double Num(const char* key, double def) {
-    auto* v = Get(key);
-    if (!v) return def;
-    return Number(*v, key);
-  }
-  float F(const char* key, float def) { return static_cast<float>(Num(key, def)); }
-  int Int(const char* key, int def) {
-    double d = Num(key, def);
-    if (d != std::floor(d) || std::abs(d) > 1e6) ctx_.Fail(key, "expected a whole number");
-    return static_cast<int>(d);
-  }
-  bool Bool(const char* key, bool def) {
-    auto* v = Get(key);
-    if (!v) return def;
-    if (!v->is_boolean()) ctx_.Fail(key, "expected true or false");
-    return v->get<bool>();
-  }
-  glm::vec2 Vec2(const char* key, glm::vec2 def) {
-    auto* v = Get(key);
-    if (!v) return def;
-    return Vec2Of(*v, key);
-  }
-  Rgba Color(const char* key, Rgba def) {
-    auto* v = Get(key);
-    if (!v) return def;
-    return ColorOf(*v, key);
-  }
-  template <class E>
-  E Enum(const char* key, E def, std::initializer_list<std::pair<const char*, E>> names) {
-    auto* v = Get(key);
-    if (!v) return def;
-    if (v->is_string()) {
-      for (auto& [n, e] : names) {
-        if (v->get<std::string>() == n) return e;
-      }
-    }
-    std::string all;
-    for (auto& [n, e] : names) all += std::string(all.empty() ? "" : ", ") + n;
-    ctx_.Fail(key, "expected one of " + all);
-  }
-  void Finish() {
-    for (auto& [k, v] : j_.items()) {
-      if (!used_.count(k)) ctx_.Fail(k, "unknown field");
-    }
-  }
-  std::set<std::string> Keys() const {
-    std::set<std::string> out;
-    for (auto& [k, v] : j_.items()) out.insert(k);
-    return out;
-  }
-
-  double Number(const json& v, const std::string& key) const {
-    if (!v.is_number()) ctx_.Fail(key, "expected a number");
-    double d = v.get<double>();
-    if (!std::isfinite(d)) ctx_.Fail(key, "expected a finite number");
-    return d;
-  }
-  glm::vec2 Vec2Of(const json& v, const std::string& key) const {
-    if (!v.is_array() || v.size() != 2) ctx_.Fail(key, "expected [x, y]");
-    return {static_cast<float>(Number(v[0], key)), static_cast<float>(Number(v[1], key))};
-  }
-  Rgba ColorOf(const json& v, const std::string& key) const {
-    if (v.is_string()) {
-      std::string s = v.get<std::string>();
-      auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-      };
-      if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-        float ch[4] = {1, 1, 1, 1};
-        bool ok = true;
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-          int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-          if (hi < 0 || lo < 0) ok = false;
-          ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        if (ok) return {ch[0], ch[1], ch[2], ch[3]};
-      }
-    } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-      float ch[4] = {1, 1, 1, 1};
-      for (std::size_t i = 0; i < v.size(); ++i) ch[i] = std::clamp(static_cast<float>(Number(v[i], key)), 0.0f, 1.0f);
-      return {ch[0], ch[1], ch[2], ch[3]};
-    }
-    ctx_.Fail(key, "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] in 0..1");
-  }
-  const Ctx& C() const { return ctx_; }
-
- private:
-  const json& j_;
-  const Ctx& ctx_;
-  std::set<std::string> used_;
-};
-
-ShapeStyle ParseShape(const json& j, const Ctx& ctx, const std::string& what) {
-  Fields f(j, ctx, what);
-  ShapeStyle s;
-  s.type = f.Enum<ShapeStyle::Type>("type", ShapeStyle::Type::Rect,
-                                    {{"rect", ShapeStyle::Type::Rect}, {"circle", ShapeStyle::Type::Circle}, {"none", ShapeStyle::Type::None}});
-  s.fill = f.Color("fill", s.fill);
-  s.fill2 = f.Color("fill2", s.fill);
-  s.gradient = f.Enum<Gradient>("gradient", f.Has("fill2") ? Gradient::Vertical : Gradient::None,
-                                {{"none", Gradient::None}, {"vertical", Gradient::Vertical}, {"horizontal", Gradient::Horizontal}});
-  s.radius = f.F("radius", 0);
-  if (auto* o = f.Get("outline")) {
-    Fields of(*o, ctx, what + ".outline");
-    s.outlineWidth = of.F("width", 2);
-    s.outlineColor = of.Color("color", s.outlineColor);
-    of.Finish();
-  }
-  if (auto* sh = f.Get("shadow")) {
-    Fields sf(*sh, ctx, what + ".shadow");
-    s.shadow = true;
-    s.shadowColor = sf.Color("color", s.shadowColor);
-    s.shadowOffset = sf.Vec2("offset", s.shadowOffset);
-    s.shadowBlur = sf.F("blur", s.shadowBlur);
-    sf.Finish();
-  }
-  f.Finish();
-  return s;
-}
-
-// Text fields read either at the object's own level (text objects) or inside "titleStyle".
-void ReadTextStyle(Fields& f, TextStyle& s) {
-  s.fontSize = f.F("fontSize", s.fontSize);
-  if (s.fontSize <= 0 || s.fontSize > 400) f.C().Fail("fontSize", "expected a size in 1..400");
-  s.color = f.Color("color", s.color);
-  s.align = f.Enum<HAlign>("align", s.align, {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}});
-  s.valign = f.Enum<VAlign>("valign", s.valign, {{"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}});
-  s.autoSize = f.Enum<AutoSize>("autoSize", s.autoSize,
-                                {{"none", AutoSize::None}, {"both", AutoSize::Both}, {"height", AutoSize::Height}, {"shrink", AutoSize::Shrink}});
-  s.singleLine = f.Bool("singleLine", s.singleLine);
-  s.lineSpacing = f.F("lineSpacing", s.lineSpacing);
-  s.letterSpacing = f.F("letterSpacing", s.letterSpacing);
-  s.bold = f.Bool("bold", s.bold);
-  if (auto* o = f.Get("outline")) {
-    Fields of(*o, f.C(), "outline");
-    s.outlineWidth = of.F("width", 2);
-    s.outlineColor = of.Color("color", s.outlineColor);
-    of.Finish();
-  }
-  if (auto* sh = f.Get("shadow")) {
-    Fields sf(*sh, f.C(), "shadow");
-    s.shadow = true;
-    s.shadowColor = sf.Color("color", s.shadowColor);
-    s.shadowOffset = sf.Vec2("offset", s.shadowOffset);
-    sf.Finish();
-  }
-}
-
-TextStyle ParseTextStyle(const json& j, const Ctx& ctx, const char* what, TextStyle base) {
-  Fields f(j, ctx, what);
-  ReadTextStyle(f, base);
-  f.Finish();
-  return base;
-}
-
-bool SafeRelative(const std::string& p) {
-  if (p.empty() || p[0] == '/' || p[0] == '\\') return false;
-  for (auto& part : fs::path(p)) {
-    if (part == "..") return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+using namespace pkgjson;
 
 // Everything about turning files into a Package.
 struct PackageLoader {
@@ -682,59 +487,6 @@ struct PackageLoader {
   }
 };
 
-// --- Package
-
-Package::Package() = default;
-Package::~Package() = default;
-
-const ImageItem* Package::GetImage(const std::string& name) const {
-  auto it = images_.find(name);
-  return it == images_.end() ? nullptr : it->second.get();
-}
-
-bool Package::HasComponent(const std::string& name) const { return components_.count(name) > 0; }
-
-std::vector<std::string> Package::ComponentNames() const {
-  std::vector<std::string> out;
-  for (auto& [n, d] : components_) out.push_back(n);
-  return out;
-}
-
-std::vector<std::string> Package::ImageNames() const {
-  std::vector<std::string> out;
-  for (auto& [n, d] : images_) out.push_back(n);
-  return out;
-}
-
-// --- PackageRegistry
-
-PackageRegistry::PackageRegistry() = default;
-PackageRegistry::~PackageRegistry() = default;
-
-Package& PackageRegistry::Register(std::unique_ptr<Package> p) {
-  // A package of the same name loaded again replaces the older one (a reload).
-  for (auto& old : packages_) {
-    if (old->Name() == p->Name()) {
-      old = std::move(p);
-      return *old;
-    }
-  }
-  packages_.push_back(std::move(p));
-  return *packages_.back();
-}
-
-Package& PackageRegistry::AddPackage(std::string_view resourcePath) {
-  std::string id(resourcePath);
-  if (auto* p = GetById(id)) return *p;
-  std::string file;
-  if (auto f = ResolveResource(id + "/package.json")) file = *f;
-  else if (auto g = ResolveResource(id, ".json")) file = *g;
-  else throw DataError("UI package " + id + ": no " + id + "/package.json or " + id + ".json in the assets folder");
-  auto text = ReadFile(file);
-  if (!text) throw DataError("UI package " + id + ": cannot read " + file);
-  auto& p = AddPackageFromJson(*text, fs::path(file).parent_path().string(), id);
-  return p;
-}
 
 Package& PackageRegistry::AddPackageFromJson(std::string_view text, const std::string& baseDir, const std::string& label) {
   auto pkg = std::make_unique<Package>();
@@ -746,52 +498,6 @@ Package& PackageRegistry::AddPackageFromJson(std::string_view text, const std::s
   json top = loader.ParseJson(std::string(text), loader.base, "package.json");
   loader.Load(top, baseDir);
   return Register(std::move(pkg));
-}
-
-Package* PackageRegistry::GetByName(const std::string& name) const {
-  for (auto& p : packages_) {
-    if (p->Name() == name) return p.get();
-  }
-  return nullptr;
-}
-
-Package* PackageRegistry::GetById(const std::string& id) const {
-  for (auto& p : packages_) {
-    if (p->Id() == id) return p.get();
-  }
-  return nullptr;
-}
-
-bool PackageRegistry::RemovePackage(const std::string& idOrName) {
-  auto it = std::find_if(packages_.begin(), packages_.end(),
-                         [&](const std::unique_ptr<Package>& p) { return p->Id() == idOrName || p->Name() == idOrName; });
-  if (it == packages_.end()) return false;
-  packages_.erase(it);
-  return true;
-}
-
-void PackageRegistry::RemoveAll() { packages_.clear(); }
-
-std::vector<std::string> PackageRegistry::PackageNames() const {
-  std::vector<std::string> out;
-  for (auto& p : packages_) out.push_back(p->Name());
-  return out;
-}
-
-std::unique_ptr<GComponent> PackageRegistry::CreateObject(const std::string& package, const std::string& component) const {
-  auto* p = GetByName(package);
-  return p ? p->CreateComponent(component) : nullptr;
-}
-
-bool PackageRegistry::ParseUrl(std::string_view url, std::string& package, std::string& item) {
-  constexpr std::string_view kScheme = "ui://";
-  if (url.substr(0, kScheme.size()) != kScheme) return false;
-  url.remove_prefix(kScheme.size());
-  auto slash = url.find('/');
-  if (slash == std::string_view::npos || slash == 0 || slash + 1 >= url.size()) return false;
-  package = std::string(url.substr(0, slash));
-  item = std::string(url.substr(slash + 1));
-  return item.find('/') == std::string::npos;
 }
 
 }  // namespace plat::gui

@@ -1,7 +1,7 @@
 // levelgen_physics: plays every recorded solution in the rope solver and reports which boards the
 // physics clears the way the crossing rule says.
 //
-//   levelgen_physics [--tight] [--verbose]
+//   levelgen_physics [--tight] [--grow-at-floor] [--verbose]
 //
 // The ropes are set up as the game sets them up (rest shape, end pinned 0.35 in front of particle
 // 0 on its floor point, head pinned on the bar, rest length tweened to 4 or 6 over 2 s), and each
@@ -9,7 +9,9 @@
 // 0.2 s per unit). After each landing the ropes that cross nothing get the game's contact test
 // (no contact closer than 0.01 at the next step); a rope that passes is released and reeled in.
 // --tight keeps the rest-shape length instead of growing the ropes, which isolates winding from
-// slack. A diagnostic for tuning the ropes and the levels, not a test: it takes seconds.
+// slack. --grow-at-floor builds each rope head first, so the cursor adds and removes length next to
+// the floor end instead of the head (the reel-in then shortens it there too). A diagnostic for
+// tuning the ropes and the levels, not a test: it takes seconds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,9 +41,12 @@ float OutQuad(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
 class BoardSim {
  public:
-  BoardSim(const Board& board, bool tight) : board_(board), rules_(board.ropeCount, board.type) {
+  BoardSim(const Board& board, bool tight, bool growAtFloor)
+      : board_(board), rules_(board.ropeCount, board.type), headFirst_(growAtFloor) {
     for (int k = 0; k < board.ropeCount; ++k) {
-      const plat::RopeBlueprint bp = levelgen::BuildRestShape(board.Shape(k));
+      plat::RopeBlueprint bp = levelgen::BuildRestShape(board.Shape(k));
+      const glm::vec3 head = bp.positions.back();
+      if (headFirst_) std::reverse(bp.positions.begin(), bp.positions.end());
       plat::RopeDef def;
       def.capacity = bp.capacity;
       def.radius = levelgen::RopeRadius(board.type);
@@ -52,7 +57,7 @@ class BoardSim {
       r.startLength = world_.RestLength(r.id);
       r.playLength = tight ? r.startLength : (board.type == 1 ? 6.0f : 4.0f);
       r.end = BoardRules::PointPosition(board.ends[std::size_t(k)]);
-      r.head = bp.positions.back();
+      r.head = head;
       ropes_.push_back(r);
     }
   }
@@ -90,7 +95,7 @@ class BoardSim {
       }
       ends[std::size_t(k)] = BoardRules::kOffBoard;
       leaving.reeling = true;
-      world_.ClearPin(world_.FirstParticle(leaving.id));
+      world_.ClearPin(EndParticle(leaving.id));
     }
     return ok;
   }
@@ -106,6 +111,10 @@ class BoardSim {
     glm::vec3 end{0.0f}, head{0.0f};
     bool reeling = false, gone = false;
   };
+
+  int Last(int rope) const { return world_.FirstParticle(rope) + world_.ActiveCount(rope) - 1; }
+  int EndParticle(int rope) const { return headFirst_ ? Last(rope) : world_.FirstParticle(rope); }
+  int HeadParticle(int rope) const { return headFirst_ ? world_.FirstParticle(rope) : Last(rope); }
 
   static int Frames(float seconds) { return std::max(1, int(std::lround(seconds / kStep))); }
 
@@ -124,10 +133,8 @@ class BoardSim {
       } else if (time_ <= kGrowTime) {
         world_.SetRestLength(r.id, r.startLength + (r.playLength - r.startLength) * grow);
       }
-      const int first = world_.FirstParticle(r.id);
-      if (!r.reeling) world_.SetPin(first, r.end + kPinOffset, r.end + kPinOffset);
-      const int head = first + world_.ActiveCount(r.id) - 1;
-      world_.SetPin(head, r.head, r.head);
+      if (!r.reeling) world_.SetPin(EndParticle(r.id), r.end + kPinOffset, r.end + kPinOffset);
+      world_.SetPin(HeadParticle(r.id), r.head, r.head);
     }
     world_.Step(kStep, gather);
     time_ += kStep;
@@ -135,13 +142,14 @@ class BoardSim {
 
   Board board_;
   BoardRules rules_;
+  bool headFirst_ = false;
   plat::RopeWorld world_;
   std::vector<Rope> ropes_;
   float time_ = 0.0f;
 };
 
-bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight, std::string& why) {
-  BoardSim sim(board, tight);
+bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight, bool growAtFloor, std::string& why) {
+  BoardSim sim(board, tight, growAtFloor);
   sim.Wait(kSettle);
   BoardRules::Ends ends = board.ends;
   bool ok = true;
@@ -159,15 +167,17 @@ bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool tight = false, verbose = false;
+  bool tight = false, verbose = false, growAtFloor = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--tight") {
       tight = true;
+    } else if (arg == "--grow-at-floor") {
+      growAtFloor = true;
     } else if (arg == "--verbose") {
       verbose = true;
     } else {
-      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--verbose]\n");
+      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--grow-at-floor] [--verbose]\n");
       return 2;
     }
   }
@@ -175,14 +185,14 @@ int main(int argc, char** argv) {
   int cleared = 0, total = 0;
   auto report = [&](const char* kind, int level, const Board& board, const std::vector<BoardMove>& solution) {
     std::string why;
-    const bool ok = Play(board, solution, tight, why);
+    const bool ok = Play(board, solution, tight, growAtFloor, why);
     cleared += ok;
     ++total;
     if (verbose || !ok) std::printf("%s %d (%d ropes, %zu moves): %s%s\n", kind, level, board.ropeCount, solution.size(), ok ? "clear" : "stuck:", why.c_str());
   };
   for (const auto& r : content.levels) report("level", r.level, r.board, r.solution);
   for (const auto& r : content.challenges) report("challenge", r.level, r.board, r.solution);
-  std::printf("%d of %d recorded solutions clear the board in the rope solver (%s lengths)\n", cleared, total,
-              tight ? "rest-shape" : "playing");
+  std::printf("%d of %d recorded solutions clear the board in the rope solver (%s lengths%s)\n", cleared, total,
+              tight ? "rest-shape" : "playing", growAtFloor ? ", grown at the floor end" : "");
   return 0;
 }

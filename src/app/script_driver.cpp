@@ -1,6 +1,7 @@
 #include "app/script_driver.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/host/host_bridge.h"
+#include "platform/engine/resources.h"
 #include "platform/input/input.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
@@ -385,6 +387,37 @@ void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
 
 void ScriptDriver::RunText(const std::string& text, const std::string& origin) { Run(ParseScript(text, origin)); }
 
+namespace {
+
+// The recorded solution of a board from Config/Solutions.json (the level generator's, which picks
+// among the shortest solutions one whose moves never wind two ropes round each other), when it
+// exists and starts from the board as it was set up; none otherwise.
+std::optional<std::vector<BoardMove>> RecordedSolution(bool challenge, int level, const BoardRules::Ends& ends,
+                                                       int ropeCount) {
+  auto text = plat::ReadResource("Config/Solutions", ".json");
+  if (!text) return std::nullopt;
+  json doc = json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("solutions") || !doc["solutions"].is_array()) return std::nullopt;
+  for (const json& s : doc["solutions"]) {
+    if (!s.is_object() || s.value("challenge", false) != challenge || s.value("level", -1) != level) continue;
+    const json& start = s.value("start", json::array());
+    if (!start.is_array() || static_cast<int>(start.size()) != ropeCount) return std::nullopt;
+    for (int k = 0; k < ropeCount; ++k)
+      if (!start[static_cast<std::size_t>(k)].is_number_integer() ||
+          start[static_cast<std::size_t>(k)].get<int>() != ends[static_cast<std::size_t>(k)])
+        return std::nullopt;
+    std::vector<BoardMove> out;
+    for (const json& m : s.value("moves", json::array())) {
+      if (!m.is_object()) return std::nullopt;
+      out.push_back({m.value("rope", -1), m.value("from", -1), m.value("to", -1)});
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
   moves = 0;
   MyGameManager& gm = MyGameManager::Instance();
@@ -406,7 +439,9 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
     int rope = hp && hp->handle ? RopeOfEnd(*hc, hp->handle) : -1;
     if (rope >= 0 && rope < ropeCount) ends[static_cast<std::size_t>(rope)] = static_cast<int>(p);
   }
-  auto plan = rules.Solve(ends);
+  auto plan = RecordedSolution(gm.isChallengeLevel, gm.isChallengeLevel ? gm.challengeLevelConfig->level() : gm.levelConfig->level(),
+                               ends, ropeCount);
+  if (!plan) plan = rules.Solve(ends);
   if (!plan) return "unsolvable";
   bool won = false, failed = false;
   plat::HandlerKey key = plat::HandlerKey::Slot(&moves, 1);

@@ -100,7 +100,8 @@ class ScriptDriver {
 // Returns 0 when every level was won, 1 otherwise.
 int RunAutoplay(int n, const DriverHooks& hooks);
 
-// Plays the board that is loaded now by its shortest solution; "win", "fail", "stuck" (the board
+// Plays the board that is loaded now by its recorded solution (Config/Solutions.json) or, for a
+// board without one, by the shortest solution BoardRules finds; "win", "fail", "stuck" (the board
 // did not clear) or "unsolvable". `moves` receives the number of moves made.
 std::string PlayLoadedBoard(ScriptDriver& driver, int& moves);
 

@@ -1,7 +1,7 @@
 // levelgen_physics: plays every recorded solution in the rope solver and reports which boards the
 // physics clears the way the crossing rule says.
 //
-//   levelgen_physics [--tight] [--grow-at-floor] [--verbose]
+//   levelgen_physics [--tight] [--grow-at-floor] [--retries N] [--verbose]
 //
 // The ropes are set up as the game sets them up (rest shape, end pinned 0.35 in front of particle
 // 0 on its floor point, head pinned on the bar, rest length tweened to 4 or 6 over 2 s), and each
@@ -10,11 +10,13 @@
 // (no contact closer than 0.01 at the next step); a rope that passes is released and reeled in.
 // --tight keeps the rest-shape length instead of growing the ropes, which isolates winding from
 // slack. --grow-at-floor builds each rope head first, so the cursor adds and removes length next to
-// the floor end instead of the head (the reel-in then shortens it there too). A diagnostic for
+// the floor end instead of the head (the reel-in then shortens it there too). --retries N lifts a
+// held end and puts it back (a free landing) up to N times after a landing. A diagnostic for
 // tuning the ropes and the levels, not a test: it takes seconds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,26 +64,38 @@ class BoardSim {
     }
   }
 
-  // True when the move's landing released exactly the ropes the rule releases.
-  bool Move(const BoardMove& m, BoardRules::Ends& ends, std::string& why) {
-    Rope& r = ropes_[std::size_t(m.rope)];
-    const glm::vec3 from = r.end, to = BoardRules::PointPosition(m.to);
-    const glm::vec3 up = from + kLift, side{to.x, up.y, up.z};
+  // Carries the end of `rope` from its point to `to`; with to == its own point the end is lifted
+  // and put back, which costs no step but lands again.
+  void Carry(int rope, int to) {
+    Rope& r = ropes_[std::size_t(rope)];
+    const glm::vec3 from = r.end, target = BoardRules::PointPosition(to);
+    const glm::vec3 up = from + kLift, side{target.x, up.y, up.z};
     for (int i = 1, n = Frames(0.2f); i <= n; ++i) {
       r.end = from + (up - from) * (float(i) / float(n));
       Step(false);
     }
-    const float a = glm::length(side - up), b = glm::length(to - side);
-    for (int i = 1, n = Frames(std::abs(up.x - to.x) * 0.2f); i <= n; ++i) {
-      const float d = OutQuad(float(i) / float(n)) * (a + b);
-      r.end = d < a ? up + (side - up) * (d / a) : side + (to - side) * ((d - a) / b);
-      Step(false);
+    if (std::abs(up.x - target.x) == 0.0f) {
+      for (int i = 1, n = Frames(0.2f); i <= n; ++i) {
+        r.end = up + (target - up) * (float(i) / float(n));
+        Step(false);
+      }
+    } else {
+      const float a = glm::length(side - up), b = glm::length(target - side);
+      for (int i = 1, n = Frames(std::abs(up.x - target.x) * 0.2f); i <= n; ++i) {
+        const float d = OutQuad(float(i) / float(n)) * (a + b);
+        r.end = d < a ? up + (side - up) * (d / a) : side + (target - side) * ((d - a) / b);
+        Step(false);
+      }
     }
-    r.end = to;
-    ends[std::size_t(m.rope)] = m.to;
+    r.end = target;
+  }
+
+  // The landing: the ropes the rule releases get the contact test at the next step. Returns the
+  // ropes that the rule releases but a contact holds.
+  std::vector<int> Land(BoardRules::Ends& ends) {
     const BoardRules::Ends released = rules_.Land(ends);
     Step(true);
-    bool ok = true;
+    std::vector<int> held;
     for (int k = 0; k < board_.ropeCount; ++k) {
       if (ends[std::size_t(k)] == BoardRules::kOffBoard || released[std::size_t(k)] != BoardRules::kOffBoard) continue;
       Rope& leaving = ropes_[std::size_t(k)];
@@ -89,15 +103,14 @@ class BoardSim {
       for (const plat::Contact& c : world_.Contacts())
         touching |= world_.RopeOfParticle(c.particleA) == leaving.id && c.distance < kContactDistance;
       if (touching) {
-        why += " rope " + std::to_string(k) + " held by contact;";
-        ok = false;
+        held.push_back(k);
         continue;
       }
       ends[std::size_t(k)] = BoardRules::kOffBoard;
       leaving.reeling = true;
       world_.ClearPin(EndParticle(leaving.id));
     }
-    return ok;
+    return held;
   }
 
   void Wait(float seconds) {
@@ -148,7 +161,10 @@ class BoardSim {
   float time_ = 0.0f;
 };
 
-bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight, bool growAtFloor, std::string& why) {
+// Plays the solution; after a landing whose released ropes a contact holds, lifts and puts back
+// one held end up to `retries` times (free re-landings, as a player would).
+bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight, bool growAtFloor, int retries,
+          std::string& why) {
   BoardSim sim(board, tight, growAtFloor);
   sim.Wait(kSettle);
   BoardRules::Ends ends = board.ends;
@@ -158,7 +174,17 @@ bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight
       why += " rope " + std::to_string(m.rope) + " is not where the solution expects it;";
       return false;
     }
-    ok = sim.Move(m, ends, why) && ok;
+    sim.Carry(m.rope, m.to);
+    ends[std::size_t(m.rope)] = m.to;
+    std::vector<int> held = sim.Land(ends);
+    for (int attempt = 0; attempt < retries && !held.empty(); ++attempt) {
+      sim.Wait(kBetweenMoves);
+      const int rope = held[std::size_t(attempt) % held.size()];
+      sim.Carry(rope, ends[std::size_t(rope)]);
+      held = sim.Land(ends);
+    }
+    for (int k : held) why += " rope " + std::to_string(k) + " held by contact;";
+    ok = held.empty() && ok;
     sim.Wait(kBetweenMoves);
   }
   return ok && BoardRules::IsClear(ends);
@@ -168,16 +194,19 @@ bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight
 
 int main(int argc, char** argv) {
   bool tight = false, verbose = false, growAtFloor = false;
+  int retries = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--tight") {
       tight = true;
     } else if (arg == "--grow-at-floor") {
       growAtFloor = true;
+    } else if (arg == "--retries" && i + 1 < argc) {
+      retries = std::max(0, std::atoi(argv[++i]));
     } else if (arg == "--verbose") {
       verbose = true;
     } else {
-      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--grow-at-floor] [--verbose]\n");
+      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--grow-at-floor] [--retries N] [--verbose]\n");
       return 2;
     }
   }
@@ -185,14 +214,14 @@ int main(int argc, char** argv) {
   int cleared = 0, total = 0;
   auto report = [&](const char* kind, int level, const Board& board, const std::vector<BoardMove>& solution) {
     std::string why;
-    const bool ok = Play(board, solution, tight, growAtFloor, why);
+    const bool ok = Play(board, solution, tight, growAtFloor, retries, why);
     cleared += ok;
     ++total;
     if (verbose || !ok) std::printf("%s %d (%d ropes, %zu moves): %s%s\n", kind, level, board.ropeCount, solution.size(), ok ? "clear" : "stuck:", why.c_str());
   };
   for (const auto& r : content.levels) report("level", r.level, r.board, r.solution);
   for (const auto& r : content.challenges) report("challenge", r.level, r.board, r.solution);
-  std::printf("%d of %d recorded solutions clear the board in the rope solver (%s lengths%s)\n", cleared, total,
-              tight ? "rest-shape" : "playing", growAtFloor ? ", grown at the floor end" : "");
+  std::printf("%d of %d recorded solutions clear the board in the rope solver (%s lengths%s, %d re-landings)\n",
+              cleared, total, tight ? "rest-shape" : "playing", growAtFloor ? ", grown at the floor end" : "", retries);
   return 0;
 }

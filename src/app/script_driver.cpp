@@ -465,6 +465,8 @@ int RunAutoplay(int n, const DriverHooks& hooks) {
   ScriptDriver driver(hooks);
   MyGameInfo& info = MyGameInfo::Instance();
   MyGameManager& gm = MyGameManager::Instance();
+  // Right after the scene loads, start-up has not run yet: its first frame loads the level.
+  for (int i = 0; i < 2 && !gm.levelConfig && !gm.challengeLevelConfig; ++i) driver.Frames(1);
   bool allWon = true;
   for (int i = 0; i < n; ++i) {
     int level = gm.levelConfig ? gm.levelConfig->level() : info.currLevel();

@@ -47,8 +47,13 @@ PipeHostBackend::PipeHostBackend(std::string command) : command_(std::move(comma
   // Its own process group, so that stopping it also stops whatever its shell started.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&attr, 0);
+  // An ignored SIGPIPE would be inherited through exec; the host gets the ordinary default.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
   char sh[] = "/bin/sh", dashC[] = "-c";
   std::string cmd = command_;
   char* argv[] = {sh, dashC, cmd.data(), nullptr};

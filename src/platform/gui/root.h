@@ -114,7 +114,8 @@ class Root {
   void BuildDrawList(DrawList& out);
 
   // Raises the events of a real click on "Window/child/grandchild" (a list's items by index:
-  // "ShopView/list/2"). Reports a missing, hidden or untouchable target.
+  // "ShopView/list/2"). Reports a missing, hidden or untouchable target. A target under a later
+  // window is still clicked (scripts address objects, not screen points).
   ClickResult ClickByPath(std::string_view path);
 
   // --- toolkit internals

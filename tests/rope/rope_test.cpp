@@ -67,9 +67,10 @@ struct Board {
 
   Board() { solver = scene.CreateObject("UluSolver").AddComponent<RopeSolver>(); }
 
-  // A rope hanging from `head` to the floor point under `end`, its first particle 0.35 behind
-  // the end object, as the game sets it up.
-  Rope& Add(const std::vector<glm::vec3>& ctrl, float thickness = 1.5f) {
+  // A rope through `ctrl`, given from the head on the bar down to the floor; particle 0 is the
+  // floor end, 0.35 behind its end object, as the game sets it up.
+  Rope& Add(std::vector<glm::vec3> ctrl, float thickness = 1.5f) {
+    std::reverse(ctrl.begin(), ctrl.end());
     int k = static_cast<int>(ropes.size());
     GameObject& go = scene.CreateObject("Rope" + std::to_string(k + 1), scene.Find("UluSolver"));
     Rope r;
@@ -103,14 +104,21 @@ struct Board {
 glm::vec3 HeadPos(int k, int n) { return {(static_cast<float>(k) - (n - 1) * 0.5f) * 0.6f, 2.0f, -2.23f}; }
 glm::vec3 FloorParticle(float x) { return {x, 0.05f, -2.25f}; }
 
-// Crossings seen from the camera (x-y projection) of segments above the floor pile; `inFront`
-// turns false when rope `front` is not the nearer one (smaller z) at one of them.
-int Crossings(const std::vector<glm::vec3>& front, const std::vector<glm::vec3>& back, float minY, bool& inFront) {
-  int count = 0;
-  for (std::size_t i = 0; i + 1 < front.size(); ++i) {
-    glm::vec3 a0 = front[i], a1 = front[i + 1];
-    for (std::size_t j = 0; j + 1 < back.size(); ++j) {
-      glm::vec3 b0 = back[j], b1 = back[j + 1];
+// A crossing seen from the camera (x-y projection): where along each rope (arc length from its
+// floor end, which the cursor never renumbers) and which rope is nearer the camera (smaller z).
+struct Crossing {
+  float sA, sB;
+  bool aInFront;
+};
+
+std::vector<Crossing> CrossingsOf(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b, float minY) {
+  std::vector<Crossing> out;
+  float sa = 0.0f;
+  for (std::size_t i = 0; i + 1 < a.size(); sa += glm::length(a[i + 1] - a[i]), ++i) {
+    glm::vec3 a0 = a[i], a1 = a[i + 1];
+    float sb = 0.0f;
+    for (std::size_t j = 0; j + 1 < b.size(); sb += glm::length(b[j + 1] - b[j]), ++j) {
+      glm::vec3 b0 = b[j], b1 = b[j + 1];
       glm::vec2 r(a1 - a0), s(b1 - b0), q(b0 - a0);
       float den = r.x * s.y - r.y * s.x;
       if (std::abs(den) < 1e-9f) continue;
@@ -118,12 +126,27 @@ int Crossings(const std::vector<glm::vec3>& front, const std::vector<glm::vec3>&
       float u = (q.x * r.y - q.y * r.x) / den;
       if (t < 0 || t > 1 || u < 0 || u > 1) continue;
       glm::vec3 pa = a0 + (a1 - a0) * t, pb = b0 + (b1 - b0) * u;
-      if (pa.y < minY || pb.y < minY) continue;
-      ++count;
-      if (pa.z >= pb.z) inFront = false;
+      if (pa.y < minY || pb.y < minY) continue;  // ropes lying on the floor overlap in projection
+      out.push_back({sa + glm::length(a1 - a0) * t, sb + glm::length(b1 - b0) * u, pa.z < pb.z});
     }
   }
-  return count;
+  return out;
+}
+
+// Passing through shows as a crossing that stays where it is along both ropes but swaps which
+// rope is in front. Crossings that appear or vanish (at the floor, or in pairs) are not flips.
+int Flips(const std::vector<Crossing>& before, const std::vector<Crossing>& now) {
+  int flips = 0;
+  for (const Crossing& c : now) {
+    const Crossing* match = nullptr;
+    float best = 0.15f;
+    for (const Crossing& p : before) {
+      float d = std::max(std::abs(c.sA - p.sA), std::abs(c.sB - p.sB));
+      if (d < best) best = d, match = &p;
+    }
+    if (match && match->aInFront != c.aInFront) ++flips;
+  }
+  return flips;
 }
 
 float MinDistance(const Board& b, int ra, int rb) {
@@ -372,9 +395,18 @@ TEST(RopeAttachmentTest, KeepsTheOffsetFromTheMomentOfAttachment) {
   b.Step();
   glm::vec3 p0 = r.actor->ParticlePosition(0);
   EXPECT_LT(glm::length(p0 - (r.endObj->transform().Position() + glm::vec3(0, 0, 0.35f))), 1e-4f);
+  // Dynamic: the particle keeps its mass and is pulled after the target instead of riding it.
+  r.end->SetAttachmentType(ParticleAttachment::AttachmentType::Dynamic);
+  r.endObj->transform().SetPosition(r.endObj->transform().Position() + glm::vec3(0.3f, 0, 0));
+  b.Step();
+  glm::vec3 goal = r.endObj->transform().Position() + glm::vec3(0, 0, 0.35f);
+  float lag = glm::length(r.actor->ParticlePosition(0) - goal);
+  EXPECT_GT(lag, 1e-3f);
+  b.Step(60);
+  EXPECT_LT(glm::length(r.actor->ParticlePosition(0) - goal), std::min(lag, 0.05f));
   r.end->ClearTarget();
   b.Step(30);
-  EXPECT_LT(r.actor->ParticlePosition(0).y, p0.y - 0.1f) << "a released end falls";
+  EXPECT_LT(r.actor->ParticlePosition(0).y, goal.y - 0.1f) << "a released end falls";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,8 +419,8 @@ struct Mover {
 };
 
 TEST(RopeNoPassThroughTest, DragAcrossAndReelInAcrossManySeeds) {
-  // At length 2.6 the crossing hangs in the air, where the depth order at it can be read; at the
-  // game's length 4 the slack piles on the floor and only the distance can be.
+  // At length 2.6 the crossing hangs in the air; at the game's length 4 most of it lies on the
+  // floor, where only the distance tells.
   for (float length : {2.6f, 4.0f})
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("length " + std::to_string(length) + ", seed " + std::to_string(seed));
@@ -399,13 +431,16 @@ TEST(RopeNoPassThroughTest, DragAcrossAndReelInAcrossManySeeds) {
     auto& o = b.Add({HeadPos(1, 2), FloorParticle(0.4f + jitter(rng))});
     float radiusSum = a.actor->Radius() + o.actor->Radius();
     float worst = 1.0f;
-    bool front = true;
+    int flips = 0;
     std::vector<glm::vec3> pa, po;
+    std::vector<Crossing> last;
     auto check = [&] {
       a.actor->CopyPositions(pa);
       o.actor->CopyPositions(po);
       worst = std::min(worst, MinDistance(b, 0, 1));
-      if (length < 3.0f) Crossings(pa, po, 0.3f, front);
+      std::vector<Crossing> now = CrossingsOf(pa, po, 0.3f);
+      flips += Flips(last, now);
+      last = std::move(now);
     };
     for (int s = 1; s <= 60; ++s) {
       for (auto& r : b.ropes) r.cursor->ChangeLength(glm::mix(2.0f, length, s / 60.0f));
@@ -432,13 +467,14 @@ TEST(RopeNoPassThroughTest, DragAcrossAndReelInAcrossManySeeds) {
       b.Step();
       check();
     }
-    EXPECT_TRUE(front) << "the dragged rope went behind the other one";
+    EXPECT_EQ(flips, 0) << "the dragged rope passed through the other one";
     EXPECT_GT(worst, -0.5f * radiusSum) << "the dragged rope cut into the other one";
     a.actor->CopyPositions(pa);
     o.actor->CopyPositions(po);
-    bool ignored = true;
     if (length < 3.0f) {
-      EXPECT_GT(Crossings(pa, po, 0.3f, ignored), 0) << "no crossing made";
+      bool aInFront = false;
+      for (const Crossing& c : CrossingsOf(pa, po, 0.15f)) aInFront |= c.aInFront;
+      EXPECT_TRUE(aInFront) << "carried in front, the rope must cross the other one in front";
     }
 
     // Release the floor end and reel in, as the game removes a rope.
@@ -455,7 +491,7 @@ TEST(RopeNoPassThroughTest, DragAcrossAndReelInAcrossManySeeds) {
     EXPECT_LT(frames, 30);
     b.Step(30);
     check();
-    EXPECT_TRUE(front) << "the reeled rope went behind the other one";
+    EXPECT_EQ(flips, 0) << "the reeled rope passed through the other one";
     EXPECT_GT(worst, -0.5f * radiusSum) << "the reeled rope cut into the other one";
   }
 }
@@ -516,7 +552,7 @@ TEST(RopeComponentsTest, LoadFromSceneFileWithValidatedFields) {
      "children": [{"name": "Rope1", "components": [
         {"type": "RopeActor", "phase": 3},
         {"type": "RopeCursor"},
-        {"type": "ParticleAttachment", "attachmentType": "static"},
+        {"type": "ParticleAttachment", "attachment": "dynamic"},
         {"type": "RopeMeshBuilder", "thicknessScale": 1.3}]}]}]})",
                 "board.json");
   auto* solver = scene.Find("UluSolver")->GetComponent<RopeSolver>();
@@ -525,6 +561,7 @@ TEST(RopeComponentsTest, LoadFromSceneFileWithValidatedFields) {
   ASSERT_EQ(solver->colliders.size(), 1u);
   GameObject* rope = scene.Find("UluSolver/Rope1");
   EXPECT_EQ(rope->GetComponent<RopeActor>()->particlePhase, 3);
+  EXPECT_EQ(rope->GetComponent<ParticleAttachment>()->attachmentType(), ParticleAttachment::AttachmentType::Dynamic);
   EXPECT_FLOAT_EQ(rope->GetComponent<RopeMeshBuilder>()->thicknessScale, 1.3f);
   EXPECT_NE(rope->GetComponent<MeshRenderer>(), nullptr);
 

@@ -12,7 +12,7 @@
 // towards the same path through a compliant constraint (`compliance`), so the rope can drag
 // against the pin; the target itself is not moved (our rigid bodies are kinematic).
 //
-// Scene fields: "target" (path, optional), "group" (int, -1), "attachmentType" ("static" | "dynamic"),
+// Scene fields: "target" (path, optional), "group" (int, -1), "attachment" ("static" | "dynamic"),
 // "compliance" (float).
 #pragma once
 

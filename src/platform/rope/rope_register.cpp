@@ -51,13 +51,13 @@ Component* MakeActor(GameObject& go, LoadContext& ctx) {
 
 Component* MakeAttachment(GameObject& go, LoadContext& ctx) {
   auto* a = go.AddComponent<ParticleAttachment>();
-  std::string type = ctx.Text("attachmentType", "static");
+  std::string type = ctx.Text("attachment", "static");
   if (type == "static")
     a->SetAttachmentType(ParticleAttachment::AttachmentType::Static);
   else if (type == "dynamic")
     a->SetAttachmentType(ParticleAttachment::AttachmentType::Dynamic);
   else
-    ctx.Fail("attachmentType", "must be \"static\" or \"dynamic\"");
+    ctx.Fail("attachment", "must be \"static\" or \"dynamic\"");
   a->compliance = NonNegative(ctx, "compliance", a->compliance);
   if (ctx.Has("target")) a->SetTarget(&ctx.ObjectField("target"));
   int group = ctx.Int("group", -1);

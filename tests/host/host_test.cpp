@@ -239,6 +239,16 @@ TEST_F(BridgeTest, AHostThatExitsTurnsTheBridgeSilentOnce) {
   EXPECT_EQ(Occurrences(log.Text(), "silent"), 1) << log.Text();
 }
 
+TEST_F(BridgeTest, AFloodingHostCannotHoldAFrame) {
+  ScopedLogCapture log;
+  HostBridge bridge(HostBridgeDef{"pipe:exec yes junk"});
+  ASSERT_TRUE(bridge.WaitForAnswer(5000));
+  for (int frame = 0; frame < 3; ++frame) bridge.DeliverPending();  // each returns
+  int lines = Occurrences(log.Text(), "host: not JSON: junk\n");
+  EXPECT_GT(lines, 0);
+  EXPECT_LE(lines, 3 * static_cast<int>(PipeHostBackend::kMaxReadPerPoll / 5 + 1));
+}
+
 TEST_F(BridgeTest, TestHostCanLeaveAfterItsCalls) {
   ScopedLogCapture log;
   HostBridge bridge(HostBridgeDef{hosttest::TestHost("--exit-after 1 'showRwAd AdCompleteCallback object=Probe'")});

@@ -126,7 +126,7 @@ void PipeHostBackend::Poll(std::vector<std::string>& lines) {
 
 void PipeHostBackend::ReadAvailable(std::vector<std::string>& lines) {
   char buf[4096];
-  while (fromHost_ >= 0) {
+  for (std::size_t total = 0; fromHost_ >= 0 && total < kMaxReadPerPoll;) {
     ssize_t n = ::read(fromHost_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -138,6 +138,7 @@ void PipeHostBackend::ReadAvailable(std::vector<std::string>& lines) {
                /*stopListening=*/true);
       return;
     }
+    total += static_cast<std::size_t>(n);
     std::string_view chunk(buf, static_cast<std::size_t>(n));
     while (!chunk.empty()) {
       std::size_t nl = chunk.find('\n');

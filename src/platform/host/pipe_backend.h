@@ -21,6 +21,8 @@ class PipeHostBackend : public HostBackend {
  public:
   static constexpr std::size_t kMaxLine = 64 * 1024;       // longer answers are dropped
   static constexpr std::size_t kMaxBacklog = 1024 * 1024;  // unread calls before we give up
+  // A host that writes without pause must not hold a frame forever; the rest waits for the next.
+  static constexpr std::size_t kMaxReadPerPoll = 256 * 1024;
 
   explicit PipeHostBackend(std::string command);
   ~PipeHostBackend() override;

@@ -208,8 +208,12 @@ void GProgressBar::Draw(DrawContext& ctx) const {
     TextStyle s = titleStyle_;
     s.align = HAlign::Center;
     s.valign = VAlign::Middle;
-    auto layout = TextEngine::Shared().Layout(TitleText(), s.fontSize);
-    ctx.Text(layout, s, size_);
+    std::string title = TitleText();
+    if (title != titleText_ || titleLayout_.fontSize != s.fontSize) {
+      titleLayout_ = TextEngine::Shared().Layout(title, s.fontSize);
+      titleText_ = std::move(title);
+    }
+    ctx.Text(titleLayout_, s, size_);
   }
 }
 

@@ -264,6 +264,9 @@ class GProgressBar : public GObject {
   ShapeStyle track_, fill_;
   ProgressTitle titleType_ = ProgressTitle::None;
   TextStyle titleStyle_;
+  // The title laid out for the text it last showed, so drawing does not lay it out every frame.
+  mutable std::string titleText_;
+  mutable TextLayout titleLayout_;
 };
 
 // A holder that shows a scene object (an effect) inside the UI. The toolkit only records the

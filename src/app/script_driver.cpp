@@ -1,5 +1,6 @@
 #include "app/script_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "game/my_game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
+#include "platform/gui/root.h"
 #include "platform/host/host_bridge.h"
 #include "platform/engine/resources.h"
 #include "platform/input/input.h"
@@ -21,6 +23,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "player/my_game_info.h"
+#include "ui/ui_manager.h"
 
 namespace snarlix_app {
 
@@ -290,6 +293,19 @@ void ScriptDriver::NoteWindow(const std::string& name, bool shown) {
 
 void ScriptDriver::Frame() {
   if (hooks_.frame) hooks_.frame();
+  NoteWindowChanges();
+}
+
+void ScriptDriver::NoteWindowChanges() {
+  // The window manager raises no events of its own; its open set is tiny, so the driver compares
+  // it after every frame.
+  if (!plat::gui::Root::HasCurrent()) return;
+  std::vector<std::string> now = UiManager::Instance().GetAllOpenWindows();
+  for (const auto& name : openWindows_)
+    if (std::find(now.begin(), now.end(), name) == now.end()) NoteWindow(name, false);
+  for (const auto& name : now)
+    if (std::find(openWindows_.begin(), openWindows_.end(), name) == openWindows_.end()) NoteWindow(name, true);
+  openWindows_ = std::move(now);
 }
 
 void ScriptDriver::Frames(int n) {

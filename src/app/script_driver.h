@@ -15,8 +15,8 @@
 // A bad script is refused before anything runs, with the line number and what is wrong.
 //
 // Events (one JSON object per line): level, lift, landing, move, armed, removed, win, fail,
-// rope_hint, sound, host (an outgoing host call), and window_shown / window_hidden when the UI
-// tells the driver about windows (see NoteWindow).
+// rope_hint, sound, host (an outgoing host call), and window_shown / window_hidden (the window
+// manager's open windows, compared after every frame).
 #pragma once
 
 #include <functional>
@@ -77,7 +77,7 @@ class ScriptDriver {
   // Screen position of floor point k through the main camera.
   glm::vec2 PointScreen(int k) const;
 
-  // The UI (when present) reports its windows here.
+  // Reports a window that opened or closed.
   void NoteWindow(const std::string& name, bool shown);
   // Any other line for the sink (autoplay results).
   void Emit(const std::string& jsonLine);
@@ -87,11 +87,12 @@ class ScriptDriver {
   void Detach();
   void Execute(const ScriptCommand& c);
   void Frame();
-  void CheckPoint(int k, int line) const;
+  void NoteWindowChanges();
   bool Busy() const;
 
   DriverHooks hooks_;
   bool attached_ = false;
+  std::vector<std::string> openWindows_;
 };
 
 // Plays the next n levels (from the player's current level) by their shortest solutions through

@@ -55,6 +55,7 @@ std::string RouteAfterBar(World& w, float seconds = kBar) {
 // A player on level 5 with the time challenge open and gold enough for it.
 void TimeChallengeOpen(MyGameInfo& info) {
   info.SetCurrLevel(5);
+  info.SetPlayerLevel(5);
   info.SetGolds(20);
   info.SetChallengeLevelState(mainflow::kTimeChallenge, 2);
 }
@@ -322,6 +323,260 @@ TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveU
   EXPECT_FALSE(Gm().IsChallengeLevel());
   EXPECT_EQ(Info().GetChallengeLevelState(mainflow::kTimeChallenge), -1);
   EXPECT_FALSE(w.Obj("MainView", "stepNum").IsShown());
+}
+
+// ---- the main window's HUD
+
+struct PathCase {
+  int currLevel;
+  int item;
+  const char* segment;
+  int cupState;  // stored state of the item's challenge (long segments only)
+  const char* cup;
+};
+
+TEST(MainViewTest, TheLevelPathShowsTheBlockOfTwentyAroundTheCurrentLevel) {
+  const PathCase cases[] = {
+      {20, 0, "line_green_short", 0, ""},
+      {20, 9, "line_green_long", 1, "win1"},    // level 10 passed, challenge 1 won
+      {20, 9, "line_green_long", -1, "win3"},   // lost
+      {20, 9, "line_green_long", 0, "win2"},    // locked
+      {20, 9, "line_green_long", 2, ""},        // open: no cup yet
+      {20, 19, "line_yellow_long", 2, ""},      // level 20 is the current one, challenge 2 open
+      {20, 19, "line_yellow_long", 1, "win1"},
+      {21, 0, "line_yellow_short", 0, ""},      // level 21 starts the next block
+      {21, 9, "line_while_long", 1, "win2"},    // level 30 ahead: always the locked cup
+      {21, 5, "line_while_short", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("currLevel " + std::to_string(c.currLevel) + ", item " + std::to_string(c.item));
+    const int level = (c.currLevel - 1) / 20 * 20 + c.item + 1;
+    World w([&](MyGameInfo& info) {
+      info.SetCurrLevel(c.currLevel);
+      if (level % 10 == 0) info.SetChallengeLevelState(level / 10, c.cupState);
+    });
+    auto* list = w.Obj("MainView", "listChallengeItem").AsList();
+    ASSERT_EQ(list->NumItems(), 20);
+    auto* item = list->ItemAt(c.item);
+    EXPECT_EQ(item->Child("n0").AsLoader()->Url(), std::string("ui://MainPanel/") + c.segment);
+    EXPECT_EQ(item->Child("n1").AsLoader()->Url(), *c.cup ? std::string("ui://MainPanel/") + c.cup : "");
+  }
+}
+
+TEST(MainViewTest, TheGoldCounterCountsToTheNewTotalAndTheShopMarkerFollowsTwoThousand) {
+  World w([](MyGameInfo& info) { info.SetGolds(5000); });
+  EXPECT_EQ(w.Text("MainView", "txtGold"), "5000");
+  EXPECT_FALSE(w.Obj("MainView", "imgShopHint").Visible()) << "the marker waits for the next change";
+  Info().SetGolds(1999);
+  EXPECT_FALSE(w.Obj("MainView", "imgShopHint").Visible());
+  w.Wait(0.5f);
+  int midway = std::stoi(w.Text("MainView", "txtGold"));
+  EXPECT_LT(midway, 5000);
+  EXPECT_GT(midway, 1999);
+  w.Wait(1.1f);
+  EXPECT_EQ(w.Text("MainView", "txtGold"), "1999");
+  Info().SetGolds(2000);
+  EXPECT_TRUE(w.Obj("MainView", "imgShopHint").Visible());
+  w.Wait(1.6f);
+  EXPECT_EQ(w.Text("MainView", "txtGold"), "2000");
+}
+
+TEST(MainViewTest, RestartingATimeChallengeStopsItsClockUntilTheNextStartTap) {
+  World w(TimeChallengeOpen);
+  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.Click("MainView/btnStart");
+  w.Wait(5.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:25");
+  w.ClearEvents();
+  w.Click("MainView/btnRestart");
+  EXPECT_EQ(w.CountCalls("showIntAd(restart_game)"), 1);
+  EXPECT_EQ(w.CountCalls("umengOnEvent(restart,5)"), 1);
+  ASSERT_TRUE(w.Showing("MainView"));
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["challenge"], true);
+  EXPECT_EQ(w.Page("MainView", "start"), kStart);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  w.Wait(30.0f);
+  EXPECT_FALSE(w.Showing("FailView")) << "the abandoned attempt's clock is gone";
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  w.Click("MainView/btnStart");
+  w.Wait(3.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:27");
+}
+
+TEST(MainViewTest, RestartingANormalLevelReloadsItAndKeepsThePlayPage) {
+  World w([](MyGameInfo& info) { info.SetCurrLevel(3); });
+  w.Click("MainView/btnStart");
+  w.Move(2, 1);
+  w.ClearEvents();
+  w.Click("MainView/btnRestart");
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["level"], 3);
+  EXPECT_EQ(w.Page("MainView", "start"), kPlay);
+  EXPECT_TRUE(w.Showing("MainView"));
+}
+
+TEST(MainViewTest, SkippingNeedsACompletedVideoThenOpensTheNextLevel) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(3);
+    info.SetPlayerLevel(3);
+  });
+  w.Click("MainView/btnStart");
+  w.Click("MainView/btnSkip");
+  EXPECT_EQ(w.CountCalls("showRwAd(jump_video)"), 1);
+  EXPECT_EQ(w.CountCalls("umengOnEvent(skip,3)"), 1) << "sent at the press";
+  w.CloseVideo();
+  EXPECT_EQ(Info().currLevel(), 3);
+  w.ClearEvents();
+  w.Click("MainView/btnSkip");
+  w.CompleteVideo();
+  EXPECT_EQ(Info().currLevel(), 4);
+  EXPECT_EQ(Info().playerLevel(), 4);
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.Events("level")[0]["level"], 4);
+  ASSERT_TRUE(w.Showing("MainView"));
+  EXPECT_EQ(w.Page("MainView", "start"), kStart);
+  EXPECT_EQ(w.Text("MainView", "txtLevel"), "4");
+}
+
+TEST(MainViewTest, TheVibrationToggleStartsOffAndWritesOnlyWhenThePlayerTapsIt) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(2);
+    info.SetIsVibrator(1);
+  });
+  EXPECT_EQ(w.Page("MainView", "vibrator"), 0);
+  EXPECT_EQ(Info().IsVibrator(), 1) << "building the window leaves the stored setting alone";
+  w.Click("MainView/btnVibrator");
+  EXPECT_EQ(w.Page("MainView", "vibrator"), 1);
+  EXPECT_EQ(Info().IsVibrator(), 1);
+  w.Click("MainView/btnVibrator");
+  EXPECT_EQ(Info().IsVibrator(), 0);
+}
+
+TEST(MainViewTest, TheShopButtonOpensAndClosesTheShopAndCountsTheFirstPressOfTheDay) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(2);
+    info.SetPlayerLevel(2);
+  });
+  if (!HasWindowClass("ShopView")) {
+    try {
+      w.Click("MainView/btnShop");
+      ADD_FAILURE() << "the shop button must ask for ShopView";
+    } catch (const UiException& e) {
+      EXPECT_STREQ(e.what(), "不存在ShopView页面");
+    }
+    return;
+  }
+  w.Click("MainView/btnShop");
+  EXPECT_TRUE(w.Showing("ShopView"));
+  EXPECT_FALSE(w.Obj("MainView", "n17").Visible());
+  w.Click("MainView/btnShop");
+  EXPECT_FALSE(w.Showing("ShopView"));
+  EXPECT_FALSE(w.Obj("MainView", "n17").Visible()) << "it comes back only with the next showing";
+  EXPECT_EQ(w.CountCalls("umengOnEvent(skin_u,2)"), 2);
+  EXPECT_EQ(w.CountCalls("umengOnEvent(skin_p,2)"), 1);
+}
+
+// ---- win window
+
+TEST(WinViewTest, TheTripleRewardNeedsACompletedVideoAndIsPaidOnce) {
+  World w;
+  w.WinBoard();
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("WinView"));
+  w.Wait(kBar);
+  w.Click("WinView/btnThree");
+  EXPECT_EQ(w.CountCalls("showRwAd(gold_video)"), 1);
+  w.CloseVideo();
+  EXPECT_TRUE(w.Showing("WinView"));
+  EXPECT_EQ(Info().Golds(), 0);
+  w.ClearEvents();
+  w.Click("WinView/btnThree");
+  w.CompleteVideo();
+  EXPECT_EQ(Info().Golds(), 3 * mainflow::kLevelReward) << "three times the reward, in place of it";
+  EXPECT_EQ(w.CountCalls("showIntAd(level_win)"), 0) << "no interstitial after a video";
+  EXPECT_FALSE(w.Showing("WinView"));
+  EXPECT_TRUE(w.Showing("MainView"));
+  ASSERT_EQ(w.Events("level").size(), 1u);
+  // A host that reports the completion again pays nothing more.
+  w.CompleteVideo();
+  EXPECT_EQ(Info().Golds(), 3 * mainflow::kLevelReward);
+  EXPECT_EQ(w.Events("level").size(), 1u);
+}
+
+// ---- challenge list and result
+
+TEST(ChallengeViewTest, LockedItemsNameTheirLevelAndAnOpenOneWaitsForEnoughGold) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(2);
+    info.SetGolds(mainflow::kChallengeCost - 1);
+    info.SetChallengeLevelState(3, 2);
+  });
+  w.Click("MainView/btnChallenge");
+  auto* list = w.Obj("ChallengeView", "list").AsList();
+  ASSERT_EQ(list->NumItems(), 14);
+  for (int n = 1; n <= 14; ++n) {
+    auto& item = ChallengeItem(w, n);
+    if (n == 3) continue;
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(Shown(item, "groupLock"));
+    EXPECT_FALSE(Shown(item, "groupNot") || Shown(item, "groupWin") || Shown(item, "groupFail"));
+    EXPECT_EQ(item.Child("txtLock").AsTextField()->Text(), "到达关卡" + std::to_string(10 * n));
+    EXPECT_EQ(item.Child("txtType").AsTextField()->Text(), "挑战");
+  }
+  auto& open = ChallengeItem(w, 3);
+  EXPECT_TRUE(Shown(open, "groupNot"));
+  EXPECT_FALSE(Shown(open, "groupLock"));
+  EXPECT_EQ(open.Child("txtType").AsTextField()->Text(), "步数");
+  EXPECT_EQ(open.Child("txtCost").AsTextField()->Text(), std::to_string(mainflow::kChallengeCost));
+  EXPECT_EQ(open.Child("txtAward2").AsTextField()->Text(), std::to_string(mainflow::kChallengeReward));
+
+  w.Click("ChallengeView/list/2/btnChallenge");
+  EXPECT_TRUE(w.Showing("ChallengeView"));
+  EXPECT_TRUE(w.Obj("ChallengeView", "txtHint").Visible());
+  EXPECT_FALSE(Gm().IsChallengeLevel());
+  EXPECT_EQ(Info().Golds(), mainflow::kChallengeCost - 1);
+  w.Wait(2.1f);
+  EXPECT_FALSE(w.Obj("ChallengeView", "txtHint").Visible());
+  w.Click("ChallengeView/btnClose");
+  EXPECT_FALSE(w.Showing("ChallengeView"));
+}
+
+TEST(ChallengeViewTest, ShowingTheListThreeTimesThenOneClickStartsOnceForTheExactCost) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(2);
+    info.SetPlayerLevel(2);
+    info.SetGolds(mainflow::kChallengeCost);
+    info.SetChallengeLevelState(1, 2);
+  });
+  for (int i = 0; i < 2; ++i) {
+    w.Click("MainView/btnChallenge");
+    w.Click("ChallengeView/btnClose");
+  }
+  w.ClearEvents();
+  BuyChallenge(w, 1);
+  EXPECT_EQ(Info().Golds(), 0) << "gold equal to the cost is enough";
+  EXPECT_EQ(w.Events("level").size(), 1u);
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Challenge_u,2)"), 1) << "the list button, with the player's level";
+  EXPECT_EQ(w.CountCalls("umengOnEvent(Challenge_u,1)"), 1) << "the start, with the challenge number";
+}
+
+TEST(ChallengeWinViewTest, TheResultCountsEveryWonChallenge) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(2);
+    info.SetGolds(mainflow::kChallengeCost);
+    info.SetChallengeLevelState(1, 2);
+    info.SetChallengeLevelState(5, 1);
+    info.SetChallengeLevelState(9, 1);
+    info.SetChallengeLevelState(6, -1);
+  });
+  BuyChallenge(w, 1);
+  w.Click("MainView/btnStart");
+  w.WinBoard();
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("ChallengeWinView"));
+  EXPECT_EQ(w.Text("ChallengeWinView", "txtFinish"), "14项挑战中的3项");
+  EXPECT_EQ(Info().ChallengeScore(1), "1");
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ namespace {
 constexpr int kPointCount = 6;
 constexpr int kDragFrames = 20;
 constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr float kLookAtBoard = 2.5f;
+constexpr float kBetweenMoves = 0.5f;
 
 // Splits a line into words; a word in double quotes may hold spaces.
 std::vector<std::string> Words(const std::string& line, const std::string& where) {
@@ -463,11 +465,15 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
   plat::HandlerKey key = plat::HandlerKey::Slot(&moves, 1);
   gm.OnWin.AddKeyed(key, [&won] { won = true; });
   gm.OnFail.AddKeyed(key, [&failed] { failed = true; });
+  // A player looks at the board while the ropes grow to their length and settle, and takes a
+  // moment between moves; the ropes need both to swing clear of each other.
+  driver.Wait(kLookAtBoard);
   for (const BoardMove& m : *plan) {
     if (won || failed) break;
     driver.TapPoint(m.from);
     driver.TapPoint(m.to);
     ++moves;
+    driver.Wait(kBetweenMoves);
   }
   // The last removals happen a solver step after the landing; a failure waits for them too.
   for (int i = 0; i < 180 && !won && !failed; ++i) driver.Frames(1);

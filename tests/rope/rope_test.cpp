@@ -564,6 +564,9 @@ TEST(RopeComponentsTest, LoadFromSceneFileWithValidatedFields) {
   EXPECT_EQ(rope->GetComponent<ParticleAttachment>()->attachmentType(), ParticleAttachment::AttachmentType::Dynamic);
   EXPECT_FLOAT_EQ(rope->GetComponent<RopeMeshBuilder>()->thicknessScale, 1.3f);
   EXPECT_NE(rope->GetComponent<MeshRenderer>(), nullptr);
+  // The solver may go before its ropes without leaving them dangling.
+  scene.Destroy(solver->gameObject());
+  scene.EndFrame();
 
   Scene bad;
   try {

@@ -78,7 +78,8 @@ int RopeActor::ActiveParticleCount() const {
 }
 
 glm::vec3 RopeActor::ParticlePosition(int index) const {
-  return solver_->World().Position(solver_->World().FirstParticle(rope_) + index);
+  const int p = SolverIndex(index);
+  return p < 0 ? glm::vec3(0.0f) : solver_->World().Position(p);
 }
 
 void RopeActor::CopyPositions(std::vector<glm::vec3>& out) const {

@@ -43,7 +43,7 @@ class RopeActor : public Component {
 
   // Particles for rendering and game logic (world space). Zero when there is no blueprint.
   int ActiveParticleCount() const;
-  glm::vec3 ParticlePosition(int index) const;   // index along the rope, 0 .. active - 1
+  glm::vec3 ParticlePosition(int index) const;   // index along the rope, 0 .. active - 1 (else 0)
   void CopyPositions(std::vector<glm::vec3>& out) const;
   int SolverIndex(int index) const;              // solver-wide particle index, or -1
   float Radius() const;                          // collision radius

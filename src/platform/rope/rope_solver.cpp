@@ -10,8 +10,12 @@ namespace plat {
 
 RopeSolver::RopeSolver() = default;
 
-RopeSolver::~RopeSolver() {
+RopeSolver::~RopeSolver() { OnDestroy(); }
+
+void RopeSolver::OnDestroy() {
   for (RopeActor* a : actors_) a->ForgetSolver();
+  actors_.clear();
+  particleToActor_.clear();
 }
 
 RopeActor* RopeSolver::ParticleToActor(int particle) const {

@@ -45,6 +45,8 @@ class RopeSolver : public Component {
   // Steps every registered actor by dt (one fixed step); FixedUpdate calls it.
   void Step(float dt);
   void FixedUpdate(float dt) override { Step(dt); }
+  // The actors below outlive us by a moment when the whole tree goes; they must not call back.
+  void OnDestroy() override;
 
   // Actor bookkeeping (RopeActor calls these).
   void Register(RopeActor* actor);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the main flow's images of the UI package "MainPanel" (level path, cups, combo faces,
-coins, key and the shop's item icons) as PNGs, deterministically, from simple shapes.
+coin, key and the HUD's button icons) as PNGs, deterministically, from simple shapes. The shop's
+and the chest's images (videoIcon, iconDefult, coins03, ...) come from the C++ tool beside it.
 
     python3 tools/uiart/main_flow_art.py assets/Lumo/MainPanel/images
 
@@ -22,12 +23,23 @@ def hexc(s, a=1.0):
 
 
 class Canvas:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(w * h)]
+    """Shapes are given in design pixels; `scale` draws them that many times larger, for images
+    the UI shows bigger than their design size."""
+
+    def __init__(self, w, h, scale=1):
+        self.k = scale
+        self.w, self.h = w * scale, h * scale
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(self.w * self.h)]
 
     def fill(self, inside, color, box=None):
-        """inside(x, y) -> bool in pixel units; color is RGBA or a function (x, y) -> RGBA."""
+        """inside(x, y) -> bool in design pixels; color is RGBA or a function (x, y) -> RGBA."""
+        k = self.k
+        if k != 1:
+            inner, paint = inside, color
+            inside = lambda x, y: inner(x / k, y / k)
+            if callable(paint):
+                color = lambda x, y: paint(x / k, y / k)
+            box = tuple(v * k for v in box) if box else None
         x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
         x0, y0 = max(0, int(x0) - 1), max(0, int(y0) - 1)
         x1, y1 = min(self.w, int(math.ceil(x1)) + 1), min(self.h, int(math.ceil(y1)) + 1)
@@ -164,7 +176,7 @@ def segment(long, top, bottom, rim):
 
 
 def cup(body_top, body_bottom, rim, broken=False, locked=False):
-    c = Canvas(72, 72)
+    c = Canvas(72, 72, 2)
     gold = vgrad(body_top, body_bottom, 8, 50)
     shadow(c, rrect(22, 54, 50, 64, 4), 2, 0.25)
     put(c, ring(14, 26, 6, 11, 90, 270), rim)   # handles
@@ -223,17 +235,11 @@ def coin(c, cx, cy, r):
 
 
 def coins():
-    c = Canvas(64, 64)
+    c = Canvas(64, 64, 2)
     coin(c, 32, 31, 26)
     return c
 
 
-def coins03():
-    c = Canvas(120, 120)
-    coin(c, 40, 74, 30)
-    coin(c, 82, 78, 28)
-    coin(c, 60, 44, 32)
-    return c
 
 
 def key():
@@ -260,31 +266,8 @@ def key():
     return c
 
 
-def video_icon():
-    c = Canvas(96, 96)
-    body = rrect(8, 18, 88, 80, 14)
-    shadow(c, body, 4, 0.25)
-    put(c, body, hexc("#7a3fd1"))
-    put(c, rrect(12, 22, 84, 76, 11), vgrad(hexc("#c08bff"), hexc("#8a4ff0"), 22, 76))
-    put(c, polygon([(40, 34), (40, 64), (64, 49)]), (1, 1, 1, 1))
-    put(c, rrect(20, 26, 60, 30, 2), (1, 1, 1, 0.35))
-    return c
 
 
-def icon_default():
-    """A locked item: a padlock on a soft grey tile."""
-    c = Canvas(96, 96)
-    tile = rrect(6, 6, 90, 90, 18)
-    put(c, tile, vgrad(hexc("#e8edf4"), hexc("#c9d2df"), 6, 90))
-    grey = hexc("#7d8797")
-    put(c, ring(48, 42, 11, 17, 180, 360), grey)
-    put(c, rrect(31, 40, 37, 48, 0), grey)
-    put(c, rrect(59, 40, 65, 48, 0), grey)
-    put(c, rrect(24, 44, 72, 78, 8), grey)
-    put(c, rrect(27, 47, 69, 75, 6), vgrad(hexc("#9aa4b3"), hexc("#6f7989"), 47, 75))
-    put(c, circle(48, 58, 5), hexc("#e8edf4"))
-    put(c, rrect(46, 60, 50, 68, 2), hexc("#e8edf4"))
-    return c
 
 
 def restart_icon():
@@ -339,10 +322,7 @@ def main():
     for n in (2, 3, 4):
         images["face_%d" % n] = face(n)
     images["coins"] = coins()
-    images["coins03"] = coins03()
     images["key"] = key()
-    images["videoIcon"] = video_icon()
-    images["iconDefult"] = icon_default()
     images["icon_restart"] = restart_icon()
     images["icon_skip"] = skip_icon()
     images["icon_shop"] = shop_icon()

@@ -16,7 +16,12 @@ constexpr float kHeadMax = 1.25f;
 
 }  // namespace
 
+static_assert(sizeof(Contact) == 24 && sizeof(RopeBox) == 40, "sizes named in rope_world.h");
+
 RopeWorld::RopeWorld(const SolverDef& def) : def_(def) {
+  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 36 && sizeof(Pair) == 20 &&
+                    sizeof(Chunk) == 36,
+                "sizes named in rope_world.h");
   pairs_.reserve(1024);
   contacts_.reserve(1024);
 }

@@ -31,7 +31,7 @@ namespace plat {
 // One touching pair, reported from the side of `particleA`. Indices are solver-wide particle
 // indices (see RopeWorld::RopeOfParticle). `distance` is the surface distance of the two
 // capsules at their closest points: negative = penetration.
-struct Contact {  // 28 bytes
+struct Contact {  // 24 bytes
   int particleA = -1;
   int particleB = -1;
   float distance = 0.0f;
@@ -62,7 +62,7 @@ struct RopeDef {
 };
 
 // An oriented box collider.
-struct RopeBox {  // 44 bytes
+struct RopeBox {  // 40 bytes
   glm::vec3 center{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 halfExtents{0.5f};

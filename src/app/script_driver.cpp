@@ -36,6 +36,7 @@ constexpr int kDragFrames = 20;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr float kLookAtBoard = 2.5f;
 constexpr float kBetweenMoves = 0.5f;
+constexpr int kReLandings = 3;  // per move
 
 // Splits a line into words; a word in double quotes may hold spaces.
 std::vector<std::string> Words(const std::string& line, const std::string& where) {
@@ -436,30 +437,50 @@ std::optional<std::vector<BoardMove>> RecordedSolution(bool challenge, int level
 
 }  // namespace
 
+namespace {
+
+// Where each rope's end rests now (kOffBoard for ropes gone or unused).
+BoardRules::Ends CurrentEnds(const RopeHandleControl& hc, int ropeCount) {
+  BoardRules::Ends ends;
+  ends.fill(BoardRules::kOffBoard);
+  for (std::size_t p = 0; p < hc.points.size(); ++p) {
+    auto* hp = hc.points[p]->GetComponent<HandlePoint>();
+    int rope = hp && hp->handle ? RopeOfEnd(hc, hp->handle) : -1;
+    if (rope >= 0 && rope < ropeCount) ends[static_cast<std::size_t>(rope)] = static_cast<int>(p);
+  }
+  return ends;
+}
+
+// The point of a rope that crosses nothing yet stayed (its contact test found it touching), or -1.
+int HeldRopePoint(const BoardRules& rules, const BoardRules::Ends& ends) {
+  auto crossing = rules.CrossingRopes(ends);
+  for (int k = 0; k < rules.RopeCount(); ++k) {
+    int p = ends[static_cast<std::size_t>(k)];
+    if (p != BoardRules::kOffBoard && std::find(crossing.begin(), crossing.end(), k) == crossing.end()) return p;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
   moves = 0;
   MyGameManager& gm = MyGameManager::Instance();
   RopeHandleControl* hc = gm.handleControl;
-  int ropeCount = 0, type = 0;
+  int ropeCount = 0, type = 0, level = 0;
   if (gm.isChallengeLevel && gm.challengeLevelConfig) {
     ropeCount = gm.challengeLevelConfig->ropeNumber();
     type = gm.challengeLevelConfig->type();
+    level = gm.challengeLevelConfig->level();
   } else if (gm.levelConfig) {
     ropeCount = gm.levelConfig->ropeNumber();
     type = gm.levelConfig->type();
+    level = gm.levelConfig->level();
   }
   if (!hc || ropeCount < 2) return "unsolvable";
   BoardRules rules(ropeCount, type);
-  BoardRules::Ends ends;
-  ends.fill(BoardRules::kOffBoard);
-  for (std::size_t p = 0; p < hc->points.size(); ++p) {
-    auto* hp = hc->points[p]->GetComponent<HandlePoint>();
-    int rope = hp && hp->handle ? RopeOfEnd(*hc, hp->handle) : -1;
-    if (rope >= 0 && rope < ropeCount) ends[static_cast<std::size_t>(rope)] = static_cast<int>(p);
-  }
-  auto plan = RecordedSolution(gm.isChallengeLevel, gm.isChallengeLevel ? gm.challengeLevelConfig->level() : gm.levelConfig->level(),
-                               ends, ropeCount);
-  if (!plan) plan = rules.Solve(ends);
+  auto plan = RecordedSolution(gm.isChallengeLevel, level, CurrentEnds(*hc, ropeCount), ropeCount);
+  if (!plan) plan = rules.Solve(CurrentEnds(*hc, ropeCount));
   if (!plan) return "unsolvable";
   bool won = false, failed = false;
   plat::HandlerKey key = plat::HandlerKey::Slot(&moves, 1);
@@ -474,6 +495,15 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
     driver.TapPoint(m.to);
     ++moves;
     driver.Wait(kBetweenMoves);
+    // A rope that crosses nothing but was still touching at its contact test stays; a player
+    // lifts its end and puts it back (a new landing, no step) until it goes.
+    for (int retry = 0; retry < kReLandings && !won && !failed; ++retry) {
+      int p = HeldRopePoint(rules, CurrentEnds(*hc, ropeCount));
+      if (p < 0) break;
+      driver.TapPoint(p);
+      driver.TapPoint(p);
+      driver.Wait(kBetweenMoves);
+    }
   }
   // The last removals happen a solver step after the landing; a failure waits for them too.
   for (int i = 0; i < 180 && !won && !failed; ++i) driver.Frames(1);

@@ -103,7 +103,9 @@ int RunAutoplay(int n, const DriverHooks& hooks);
 
 // Plays the board that is loaded now by its recorded solution (Config/Solutions.json) or, for a
 // board without one, by the shortest solution BoardRules finds; "win", "fail", "stuck" (the board
-// did not clear) or "unsolvable". `moves` receives the number of moves made.
+// did not clear) or "unsolvable". `moves` receives the number of moves made. A rope that crosses
+// nothing but stayed (still touching at its contact test) is lifted and put back, up to 3 times a
+// move, as a player would.
 std::string PlayLoadedBoard(ScriptDriver& driver, int& moves);
 
 }  // namespace snarlix_app

@@ -69,7 +69,7 @@ struct CrossedBoard : BoardWorld {
     // of the other ropes, so moving a rope that lies behind would wrap it round them.
     static TestAssets a({{.level = 5, .type = 0, .points = {3, 2}},
                          {.level = 6, .type = 1, .points = {3, 2}, .layers = {1, 0}},
-                         {.level = 7, .type = 0, .points = {1, 0, 4}}});
+                         {.level = 7, .type = 0, .points = {1, 0, 5}}});
     return a;
   }
   CrossedBoard() : BoardWorld(Assets().Dir()) { Start(5); }

@@ -123,7 +123,9 @@ void BoxView::OnGet() {
     Group("addKeyGroup").SetVisible(false);
     Group("haveKey").SetVisible(true);
     if (videoId != -1) {
-      OnClick(videoId);
+      // A chest remembered on an earlier visit may have been opened with a key since; it must
+      // not pay twice.
+      if (Btn(N("btn", videoId)).Visible()) OnClick(videoId);
       videoId = -1;
     }
   });

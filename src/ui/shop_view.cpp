@@ -88,7 +88,12 @@ void ShopView::OnShown() {
   Refresh();
 }
 
-void ShopView::OnHide() { UiBase::OnHide(); }
+void ShopView::OnHide() {
+  UiBase::OnHide();
+  // The main screen's shop button also closes the shop (through the window manager, not
+  // OnClose); the board must not stay in a close-up with rope input blocked.
+  if (CameraManager* camera = Camera()) camera->SetGameView();
+}
 
 void ShopView::OnChange() {
   currSelectedIndex = Ctrl("type").SelectedIndex();
@@ -159,6 +164,8 @@ void ShopView::OnVideo() {
 }
 
 void ShopView::OnUnlock() {
+  // The button is untouchable while a draw runs; a second draw would reuse its candidate list.
+  if (Drawing()) return;
   MyGameInfo& info = MyGameInfo::Instance();
   if (info.Golds() < kDrawPrice) {
     // A hint towards the gold video; nothing is charged and nothing is reported.

@@ -124,6 +124,26 @@ TEST(BoxTest, AChestTappedWithoutAKeyOpensWhenTheKeyVideoCompletes) {
   EXPECT_EQ(w.CountCalls("umengOnEvent(key,7)"), 2);
 }
 
+TEST(BoxTest, AChestRememberedOnAnEarlierVisitIsNotPaidTwice) {
+  World w;
+  OpenBox(w, 0);
+  const int n = GoldChest(w);
+  w.Click("BoxView/btn" + std::to_string(n));
+  w.CloseVideo();
+  ASSERT_EQ(Box(w).VideoId(), n);
+  w.Window("BoxView").HideImmediately();
+  OpenBox(w, 1);
+  const std::string s = std::to_string(n);
+  Box(w).OnClick(n);  // opened with this visit's key
+  const int golds = MyGameInfo::Instance().Golds();
+  w.Click("BoxView/btnGet");
+  w.CompleteVideo();
+  EXPECT_EQ(Box(w).OpenNum(), 1);
+  EXPECT_EQ(Box(w).VideoId(), -1);
+  EXPECT_EQ(MyGameInfo::Instance().Golds(), golds);
+  EXPECT_EQ(MyGameInfo::Instance().keys(), 1);  // the key waits for another chest
+}
+
 TEST(BoxTest, ThreeOpeningsGiveOneBarSkinAndTwoGoldsAndTheDoubleVideoPaysTheGoldAgain) {
   World w([](MyGameInfo& info) { info.SetGolds(0); });
   OpenBox(w);

@@ -18,6 +18,7 @@
 #include "tests/screens_main/main_flow_world.h"
 #include "tools/uiart/skin_art.h"
 #include "ui/shop_view.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -128,6 +129,13 @@ TEST(ShopTest, AFreshShopShowsTheRopeTabOnTheSkinCloseUp) {
   w.Click("MainView/btnShop");
   EXPECT_EQ(w.Page("ShopView", "type"), 2);
   EXPECT_EQ(Shop(w).list->NumItems(), 7);
+  EXPECT_EQ(CameraPos(), Cameras().skinPos);
+  // The main screen's shop button closes the shop through the window manager: the board comes
+  // back all the same.
+  UiManager::Instance().CloseWind("ShopView");
+  EXPECT_FALSE(w.Showing("ShopView"));
+  EXPECT_EQ(CameraPos(), gamePos);
+  EXPECT_FALSE(MyGameManager::Instance().handleControl->isMoving);
 }
 
 TEST(ShopTest, ADrawFor2000GoldUnlocksAndPutsOnOneLockedSkinAndTheBoardFollows) {

@@ -35,6 +35,7 @@ void GameObject::SetActive(bool active) {
   if (active == activeSelf_ || destroyed_) return;
   bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  if (scene_.Loading()) return;  // EndLoad wakes what is active once the file is in place
   PropagateActive(was);
 }
 
@@ -99,7 +100,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   components_.push_back(std::move(c));
   scene_.Register(raw);
-  if (ActiveInHierarchy()) scene_.Activate(raw);
+  if (ActiveInHierarchy() && !scene_.Loading()) scene_.Activate(raw);
 }
 
 std::string GameObject::Path() const {

@@ -85,6 +85,21 @@ void Scene::Deactivate(Component* c) {
   c->OnDisable();
 }
 
+void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) {
+  if (loadDepth_ > 0) --loadDepth_;
+  if (loadDepth_ > 0) return;
+  struct Walker {
+    Scene& scene;
+    void Wake(GameObject& o) {
+      if (o.destroyed_ || !o.activeSelf_) return;
+      for (std::size_t i = 0; i < o.components_.size(); ++i) scene.Activate(o.components_[i].get());
+      for (std::size_t i = 0; i < o.children_.size(); ++i) Wake(*o.children_[i]);
+    }
+  } walker{*this};
+  for (GameObject* r : loadedRoots)
+    if (r->ActiveInHierarchy()) walker.Wake(*r);
+}
+
 void Scene::Destroy(GameObject& obj) {
   if (obj.destroyed_) return;
   DestroyRecursive(obj);

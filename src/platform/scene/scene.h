@@ -63,6 +63,14 @@ class Scene {
 
   std::size_t ObjectCount() const { return objects_.size(); }
 
+  // Loading: between BeginLoad and EndLoad, added components and changed active flags wake
+  // nothing; EndLoad then runs Awake and OnEnable for every component of the given trees that is
+  // active in the hierarchy, in tree order, so every object of a file exists and carries its
+  // file's active flag before the first Awake looks around.
+  void BeginLoad() { ++loadDepth_; }
+  void EndLoad(const std::vector<GameObject*>& loadedRoots);
+  bool Loading() const { return loadDepth_ > 0; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -76,6 +84,7 @@ class Scene {
   std::vector<Component*> components_;   // sorted by (UpdateOrder, sequence)
   std::vector<std::unique_ptr<Component>> deadComponents_;
   long nextSequence_ = 0;
+  int loadDepth_ = 0;
   bool dirtyDead_ = false;
   Scene* previous_ = nullptr;
 };

@@ -140,15 +140,25 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, const
   return go;
 }
 
-// Objects start inactive while their components are added, so Awake runs only once the whole
-// file is in place; then each object takes the active flag its file gives it.
+// Nothing wakes while the file is being built (Scene::BeginLoad); once every object exists with
+// its components and its file's active flag, EndLoad runs Awake and OnEnable in tree order.
 GameObject& LoadTree(Scene& scene, const std::vector<const json*>& roots, GameObject* parent, const std::string& file,
                      bool prefab) {
+  struct LoadGuard {
+    Scene& scene;
+    std::vector<GameObject*> roots;
+    bool done = false;
+    ~LoadGuard() {
+      if (done) return;
+      // A bad file: leave no half-built objects behind.
+      scene.EndLoad({});
+      for (auto* r : roots) scene.Destroy(*r);
+    }
+  } guard{scene, {}};
+  scene.BeginLoad();
   std::vector<Pending> pending;
-  std::vector<GameObject*> builtRoots;
-  for (auto* r : roots) builtRoots.push_back(&BuildObject(scene, *r, parent, file, pending));
-  for (auto* r : builtRoots) r->SetActive(false);
-  LoadContext ctx(scene, file, prefab ? builtRoots.front() : nullptr);
+  for (auto* r : roots) guard.roots.push_back(&BuildObject(scene, *r, parent, file, pending));
+  LoadContext ctx(scene, file, prefab ? guard.roots.front() : nullptr);
   for (auto& p : pending) {
     if (!p.def->contains("components")) continue;
     for (auto& cdef : (*p.def)["components"]) {
@@ -162,23 +172,15 @@ GameObject& LoadTree(Scene& scene, const std::vector<const json*>& roots, GameOb
       it->second(*p.obj, ctx);
     }
   }
-  // Children first take their own flags (their parents are still inactive), then the roots.
   for (auto& p : pending) {
-    bool active = true;
-    if (p.def->contains("active")) {
-      if (!(*p.def)["active"].is_boolean())
-        throw DataError(file + ": object \"" + p.obj->Path() + "\", field \"active\": must be true or false");
-      active = (*p.def)["active"].get<bool>();
-    }
-    bool isRoot = std::find(builtRoots.begin(), builtRoots.end(), p.obj) != builtRoots.end();
-    if (!isRoot) p.obj->SetActive(active);
+    if (!p.def->contains("active")) continue;
+    if (!(*p.def)["active"].is_boolean())
+      throw DataError(file + ": object \"" + p.obj->Path() + "\", field \"active\": must be true or false");
+    p.obj->SetActive((*p.def)["active"].get<bool>());
   }
-  for (std::size_t i = 0; i < builtRoots.size(); ++i) {
-    const json& d = *roots[i];
-    bool active = !d.contains("active") || (d["active"].is_boolean() && d["active"].get<bool>());
-    builtRoots[i]->SetActive(active);
-  }
-  return *builtRoots.front();
+  guard.done = true;
+  scene.EndLoad(guard.roots);
+  return *guard.roots.front();
 }
 
 json ParseFile(const std::string& text, const std::string& origin) {

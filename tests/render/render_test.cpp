@@ -13,6 +13,8 @@
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/renderer.h"
 
 namespace {
 
@@ -153,6 +155,88 @@ TEST_F(RenderTest, BoardShowsEachRopeInItsColourOverTheFloorWithTheUiOnTop) {
   glm::vec3 top = pic.At(260, static_cast<int>(board.buttonRect.y) + 12);
   glm::vec3 bottom = pic.At(260, static_cast<int>(board.buttonRect.y + board.buttonRect.h) - 12);
   EXPECT_GT(top.g, bottom.g + 0.1f);
+}
+
+TEST_F(RenderTest, UiClipsImagesAndGraphHolders) {
+  BoardFixture board;
+  board.ui.Clear();
+  const plat::gui::Rect screen{0, 0, 750, 1334};
+  // A red band clipped to its left half.
+  plat::gui::DrawCommand band;
+  band.rect = {0, 0, 750, 120};
+  band.clip = {0, 0, 375, 1334};
+  band.fill0 = {1, 0, 0, 1};
+  board.ui.commands.push_back(band);
+  // A 2x2 image (left column green, right column blue) tinted half transparent over white.
+  plat::gui::DrawCommand white;
+  white.rect = {100, 300, 200, 200};
+  white.clip = screen;
+  white.fill0 = {1, 1, 1, 1};
+  board.ui.commands.push_back(white);
+  plat::gui::Texture tex;
+  tex.id = 42;
+  tex.width = tex.height = 2;
+  tex.pixels = {0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+  plat::gui::DrawCommand image;
+  image.kind = plat::gui::DrawKind::Image;
+  image.rect = white.rect;
+  image.clip = screen;
+  image.texture = &tex;
+  image.color = {1, 1, 1, 0.5f};
+  board.ui.commands.push_back(image);
+  // A graph holder showing a magenta ball that also stands in the camera's view: the UI shows it
+  // at the holder, the board does not show it at all.
+  plat::GameObject& ball = board.scene.CreateObject("ChestFx");
+  ball.transform().SetPosition({0, 0.5f, -1.0f});
+  auto* r = ball.AddComponent<plat::MeshRenderer>();
+  r->mesh = plat::Mesh::Sphere(0.5f);
+  r->material.look = "unlit";
+  r->material.SetColor({1, 0, 1, 1});
+  plat::gui::DrawCommand graph;
+  graph.kind = plat::gui::DrawKind::Graph;
+  graph.rect = {500, 700, 200, 200};
+  graph.clip = graph.rect;
+  graph.object = &ball;
+  graph.center = {600, 800};
+  graph.pixelsPerUnit = 100;
+  board.ui.commands.push_back(graph);
+
+  Picture pic = Render(board);
+  plat::render::WritePng(OutDir() + "/ui.png", pic.width, pic.height, pic.rgba);
+  auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 0.08f; };
+  EXPECT_TRUE(near(pic.At(100, 60), {1, 0, 0}));
+  EXPECT_FALSE(near(pic.At(600, 60), {1, 0, 0})) << "drawn outside its clip";
+  EXPECT_TRUE(near(pic.At(150, 400), {0.5f, 1, 0.5f}));
+  EXPECT_TRUE(near(pic.At(250, 400), {0.5f, 0.5f, 1}));
+  EXPECT_TRUE(near(pic.At(600, 800), {1, 0, 1}));
+  EXPECT_TRUE(near(pic.At(600, 755), {1, 0, 1}));
+  EXPECT_FALSE(near(pic.At(600, 745), {1, 0, 1})) << "the ball is 100 px across, centred";
+  glm::vec3 s = board.camera->WorldToScreenPoint(ball.transform().Position());
+  EXPECT_FALSE(near(pic.At(static_cast<int>(s.x), pic.height - 1 - static_cast<int>(s.y)), {1, 0, 1}))
+      << "an object shown in the UI is not drawn on the board";
+}
+
+TEST_F(RenderTest, WiderDrawableLetterboxesTheGame) {
+  BoardFixture board;
+  plat::render::FrameInput in;
+  in.scene = &board.scene;
+  in.camera = board.camera;
+  in.ui = &board.ui;
+  in.drawableWidth = 1200;
+  in.drawableHeight = 1334;
+  in.viewport = plat::render::FitViewport(1200, 1334, 750, 1334);
+  renderer->RenderFrame(in);
+  Picture pic;
+  pic.rgba = renderer->ReadPixels(pic.width, pic.height);
+  ASSERT_EQ(pic.width, 1200);
+  const glm::vec3 bar = pic.At(20, 20);
+  EXPECT_EQ(pic.At(1180, 1300), bar);
+  EXPECT_LT(bar.r + bar.g + bar.b, 0.8f) << "bars are dark";
+  EXPECT_GT(pic.At(600, 20).b, 0.8f) << "sky inside the game area";
+  // The UI button sits in the game area, shifted by the bar's width.
+  glm::vec3 button = pic.At(225 + 225 + 40, 1150 + 48);
+  EXPECT_GT(button.r, 0.8f);
+  EXPECT_GT(button.r, button.b + 0.3f);
 }
 
 TEST_F(RenderTest, MatchesTheReferencePicture) {

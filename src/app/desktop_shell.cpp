@@ -97,6 +97,7 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    window->SyncScreenSize(engine);  // moving to a display of another pixel density changes it silently
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
     last = now;

@@ -249,8 +249,10 @@ void MeshPass::DrawItem(const Item& it) {
   lit_.Set("uMetallic", m.GetFloat("_Metallic", 0.0f));
   // The look's pattern numbers, named as the rope materials name them; the defaults are those
   // materials' own values, so a material that names only its look still shows it.
+  // Names are std::strings made once: a few are too long for the small-string buffer, and a
+  // frame should not allocate.
   struct PatternField {
-    const char* name;
+    std::string name;
     float fallback;
   };
   static const PatternField kPatterns[][4] = {
@@ -260,16 +262,17 @@ void MeshPass::DrawItem(const Item& it) {
       /* glossy  */ {{"specularPower", 64.0f}, {"specularStrength", 0.9f}, {"fresnel", 0.5f}, {"", 0}},
       /* dotted  */ {{"dotsAround", 4.0f}, {"dotSpacing", 0.9f}, {"dotRadius", 0.22f}, {"dotBrightness", 0.45f}},
   };
+  static const std::string kRimLight = "rimLight";
   glm::vec4 pattern(0.0f);
   float rim = 0.1f;
   const int rope = static_cast<int>(it.look) - static_cast<int>(Look::RopePlain);
   if (rope >= 0 && rope < 5) {
     for (int i = 0; i < 4; ++i)
-      if (*kPatterns[rope][i].name) pattern[i] = m.GetFloat(kPatterns[rope][i].name, kPatterns[rope][i].fallback);
-    rim = m.GetFloat("rimLight", 0.15f);
+      if (!kPatterns[rope][i].name.empty()) pattern[i] = m.GetFloat(kPatterns[rope][i].name, kPatterns[rope][i].fallback);
+    rim = 0.15f;
   }
   lit_.Set("uPat", pattern);
-  lit_.Set("uRim", m.GetFloat("rimLight", rim));
+  lit_.Set("uRim", m.GetFloat(kRimLight, rim));
   glBindVertexArray(it.gpu->vao.Get());
   glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
 }

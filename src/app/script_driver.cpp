@@ -530,10 +530,9 @@ int RunAutoplay(int n, const DriverHooks& hooks) {
     j["result"] = result;
     j["moves"] = moves;
     driver.Emit(j.dump());
-    if (result != "win") {
-      allWon = false;
-      break;
-    }
+    // A board that was not won is skipped, as the main screen's skip button does, so one stuck
+    // board does not hide the results of the ones after it.
+    allWon = allWon && result == "win";
     // The win flow counts the level up; when no screen did it (no UI in this run), do it here.
     if (info.currLevel() == level) {
       info.SetCurrLevel(level + 1);

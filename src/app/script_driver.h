@@ -98,7 +98,7 @@ class ScriptDriver {
 // Plays the next n levels (from the player's current level) by their shortest solutions through
 // the same input path, printing one result line per level to the sink:
 //   {"autoplay":true,"level":7,"result":"win","moves":3}
-// Returns 0 when every level was won, 1 otherwise.
+// A board that is not won is skipped. Returns 0 when every level was won, 1 otherwise.
 int RunAutoplay(int n, const DriverHooks& hooks);
 
 // Plays the board that is loaded now by its recorded solution (Config/Solutions.json) or, for a

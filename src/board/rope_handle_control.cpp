@@ -187,6 +187,10 @@ void RopeHandleControl::SetHeadPoints(int num) {
   pointsPos = pts ? std::move(*pts) : std::vector<glm::vec3>{};
 }
 
+void RopeHandleControl::StopMotion() {
+  if (motion && motion->IsPlaying()) motion->Kill(false);
+}
+
 plat::GameObject* RopeHandleControl::LiftedEnd() const { return currHandle ? &currHandle->gameObject() : nullptr; }
 
 int RopeHandleControl::PointIndex(const plat::GameObject* point) const {

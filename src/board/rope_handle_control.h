@@ -48,6 +48,10 @@ class RopeHandleControl : public plat::Component {
   void CheckHandle();
   void CheckHandle2();
   void SetHeadPoints(int num);
+  // Stops a running lift, travel or landing where it is, without its landing. A level load calls
+  // it: a landing that completed on the new board would record the end on a second point and
+  // test the new ropes for a move that was never made there. A lifted end stays lifted.
+  void StopMotion();
 
   // An end animation (lift, travel or landing) is running.
   bool IsAnimating() const { return motion && motion->IsPlaying(); }

@@ -63,6 +63,7 @@ void MyGameManager::PlaceBar(int type) {
 
 void MyGameManager::SetUpBoard(int ropeNumber, const std::vector<int>& shapes, int type, bool logShapes) {
   currRopes.clear();
+  handleControl->StopMotion();
   handleControl->CheckHandle();
   handleControl->SetHeadPoints(ropeNumber);
   for (int d = 0; d < 4; ++d) {

@@ -116,6 +116,31 @@ TEST(HandleControlTest, TheDraggedEndFollowsThePointerInXOnly) {
   EXPECT_FLOAT_EQ(dragged.z, lifted.z);
 }
 
+TEST(HandleControlTest, ALoadDuringATravelStopsItWithoutALanding) {
+  Board b;
+  b.Driver().TapPoint(2);
+  glm::vec2 p = b.Driver().PointScreen(5);
+  b.input.PointerDown(p);
+  b.Frame();
+  b.input.PointerUp(p);
+  b.Frames(5);  // 2.4 units of travel take 0.48 s
+  ASSERT_TRUE(b.Control().IsAnimating());
+  b.gm.LoadLevel(1);
+  b.Frames(60);
+  EXPECT_EQ(b.Count("landing"), 0);
+  EXPECT_EQ(b.Count("armed"), 0);
+  // Each end is recorded on exactly the point it was set up on.
+  for (int k = 0; k < 2; ++k) {
+    int records = 0;
+    for (auto* pt : b.Control().points) records += pt->GetComponent<HandlePoint>()->handle == b.Control().ends[static_cast<std::size_t>(k)];
+    EXPECT_EQ(records, 1) << "rope " << k;
+  }
+  // The end still counts as lifted: pressing its point drops it there.
+  b.Driver().TapPoint(2);
+  EXPECT_EQ(b.Count("landing"), 1);
+  EXPECT_EQ(b.Control().LiftedEnd(), nullptr);
+}
+
 TEST(CrossingRuleTest, TwoRopesLeavingInOneStepCheerOnceAfterTheWin) {
   Board b;
   b.Driver().TapPoint(2);

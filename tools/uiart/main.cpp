@@ -278,6 +278,25 @@ const json* FindObject(const json& list, const std::string& path) {
   return nullptr;
 }
 
+// The object list a component of that type names under `field` (the bar's "gangs", the first
+// end's "pins"), found wherever the scene keeps that component.
+const json* FindComponentList(const json& objects, const std::string& type, const std::string& field) {
+  for (const auto& o : objects) {
+    if (o.contains("components"))
+      for (const auto& c : o["components"])
+        if (c.value("type", "") == type && c.contains(field)) return &c[field];
+    if (o.contains("children"))
+      if (const json* found = FindComponentList(o["children"], type, field)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> SkinPaths(const json& scene, const std::string& type, const std::string& field) {
+  const json* list = FindComponentList(scene.at("objects"), type, field);
+  if (!list || !list->is_array()) throw std::runtime_error("scenes/board.json: no " + type + " with \"" + field + "\"");
+  return list->get<std::vector<std::string>>();
+}
+
 Shape LoadShape(const std::string& assets, const json& scene, const std::string& path) {
   const json* o = FindObject(scene.at("objects"), path);
   if (!o) throw std::runtime_error("scenes/board.json: no object " + path);
@@ -595,12 +614,15 @@ std::map<std::string, std::vector<unsigned char>> DrawAll(const std::string& ass
   std::ifstream sceneIn(assets + "/scenes/board.json");
   if (!sceneIn) throw std::runtime_error("cannot read scenes/board.json");
   json scene = json::parse(sceneIn);
+  const auto pins = SkinPaths(scene, "HandlePin", "pins");
+  const auto gangs = SkinPaths(scene, "Gang", "gangs");
+  if (pins.size() < 6 || gangs.size() < 7) throw std::runtime_error("scenes/board.json: fewer than 6 pin or 7 bar skins");
   for (int id = 0; id < 6; ++id) {
-    Shape s = LoadShape(assets, scene, "End1/Pins/" + std::to_string(id));
+    Shape s = LoadShape(assets, scene, pins[static_cast<std::size_t>(id)]);
     make("pin_" + std::to_string(id + 1), 160, 160, [&](Canvas& cv) { PinIcon(cv, s); });
   }
   for (int id = 0; id < 7; ++id) {
-    Shape s = LoadShape(assets, scene, "Gang/Skin" + std::to_string(id));
+    Shape s = LoadShape(assets, scene, gangs[static_cast<std::size_t>(id)]);
     make("gang_" + std::to_string(id + 1), 160, 160, [&](Canvas& cv) { BarIcon(cv, s); });
   }
   make("coins03", 128, 128, CoinsIcon);

@@ -134,7 +134,11 @@ void World::WinBoard(int from) {
   std::size_t wins = Events("win").size();
   Move(from, 5);
   for (int i = 0; i < 300 && Events("win").size() == wins; ++i) Frames(1);
-  ASSERT_EQ(Events("win").size(), wins + 1) << "the winning move did not clear the board";
+  if (Events("win").size() == wins + 1) return;
+  std::string trail;
+  for (const auto& e : events)
+    if (e["event"] != "sound" && e["event"] != "host") trail += e.dump() + "\n";
+  FAIL() << "the winning move did not clear the board; the board's events:\n" << trail;
 }
 
 void World::CompleteVideo() {

@@ -24,11 +24,11 @@ class GObject;
 
 namespace mainflow {
 
-// Challenge 1 limits steps (10), challenge 2 time (30 s); every other row repeats challenge 1.
+// Challenge 1 limits steps (10), challenge 2 time (20 s); every other row repeats challenge 1.
 inline constexpr int kStepChallenge = 1;
 inline constexpr int kTimeChallenge = 2;
 inline constexpr int kChallengeSteps = 10;
-inline constexpr float kChallengeTime = 30.0f;
+inline constexpr float kChallengeTime = 20.0f;
 // Every normal level pays 10 gold and adds 10 to both bars; every challenge costs 10 and pays 100.
 inline constexpr int kLevelReward = 10;
 inline constexpr int kChallengeCost = 10;

@@ -240,18 +240,18 @@ TEST(MainFlowScenario, PlayerLevelTenOpensChallengeOneWhichIsBoughtWonScoredAndP
   EXPECT_EQ(Info().Golds(), 150) << "a replay is free";
 }
 
-TEST(MainFlowScenario, ATimeChallengeWonWithTwelveSecondsLeftScoresEighteenSeconds) {
+TEST(MainFlowScenario, ATimeChallengeWonWithTwoSecondsLeftScoresEighteenSeconds) {
   World w(TimeChallengeOpen);
   BuyChallenge(w, mainflow::kTimeChallenge);
   EXPECT_EQ(w.Text("MainView", "txtType"), "剩余时间");
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:20");
   w.Wait(2.0f);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30") << "the clock waits for the start tap";
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:20") << "the clock waits for the start tap";
 
   w.Click("MainView/btnStart");
   const long started = w.FrameNow();
   w.Wait(1.0f);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:29");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:19");
   w.Driver().TapPoint(2);  // lift the free end
   w.Frames(static_cast<int>(17.6f * 60) - static_cast<int>(w.FrameNow() - started));
   w.Driver().TapPoint(5);
@@ -260,13 +260,13 @@ TEST(MainFlowScenario, ATimeChallengeWonWithTwelveSecondsLeftScoresEighteenSecon
   const double elapsed = static_cast<double>(w.Events("win")[0]["frame"].get<long>() - started) / 60.0;
   ASSERT_GT(elapsed, 17.5);
   ASSERT_LT(elapsed, 18.5);
-  EXPECT_EQ(w.Obj("MainView", "txtTime").AsTextField()->Text(), "00:12");
+  EXPECT_EQ(w.Obj("MainView", "txtTime").AsTextField()->Text(), "00:2") << "whole seconds, unpadded";
 
   w.Wait(kBar);
   ASSERT_TRUE(w.Showing("ChallengeWinView"));
   EXPECT_EQ(Info().ChallengeScore(mainflow::kTimeChallenge), "00:18");
   // The stopped clock cannot lose the challenge afterwards.
-  w.Wait(15.0f);
+  w.Wait(3.0f);
   EXPECT_FALSE(w.Showing("FailView"));
   EXPECT_EQ(Info().GetChallengeLevelState(mainflow::kTimeChallenge), 1);
 }
@@ -275,7 +275,7 @@ TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveU
   World w(TimeChallengeOpen);
   BuyChallenge(w, mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
-  w.Wait(29.7f);
+  w.Wait(19.7f);
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:0");
   EXPECT_FALSE(w.Showing("FailView"));
   w.Wait(0.4f);
@@ -300,7 +300,7 @@ TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveU
   EXPECT_EQ(w.Events("level")[0]["challenge"], true);
   EXPECT_EQ(w.Events("level")[0]["level"], mainflow::kTimeChallenge);
   EXPECT_EQ(w.Page("MainView", "start"), kStart);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:20");
   EXPECT_FALSE(Gm().handleControl->isMoving);
   EXPECT_EQ(Info().Golds(), 20 - mainflow::kChallengeCost) << "a retry costs a video, not gold";
 
@@ -310,7 +310,7 @@ TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveU
   EXPECT_TRUE(w.Events("level").empty());
 
   w.Click("MainView/btnStart");
-  w.Wait(30.2f);
+  w.Wait(20.2f);
   ASSERT_TRUE(w.Showing("FailView"));
   w.ClearEvents();
   w.Click("FailView/btnGoOn");
@@ -386,7 +386,7 @@ TEST(MainViewTest, RestartingATimeChallengeStopsItsClockUntilTheNextStartTap) {
   BuyChallenge(w, mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:25");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
   w.ClearEvents();
   w.Click("MainView/btnRestart");
   EXPECT_EQ(w.CountCalls("showIntAd(restart_game)"), 1);
@@ -395,13 +395,13 @@ TEST(MainViewTest, RestartingATimeChallengeStopsItsClockUntilTheNextStartTap) {
   ASSERT_EQ(w.Events("level").size(), 1u);
   EXPECT_EQ(w.Events("level")[0]["challenge"], true);
   EXPECT_EQ(w.Page("MainView", "start"), kStart);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
-  w.Wait(30.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:20");
+  w.Wait(16.0f);
   EXPECT_FALSE(w.Showing("FailView")) << "the abandoned attempt's clock is gone";
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:30");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:20");
   w.Click("MainView/btnStart");
   w.Wait(3.0f);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:27");
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:17");
 }
 
 TEST(MainViewTest, RestartingANormalLevelReloadsItAndKeepsThePlayPage) {

@@ -1,4 +1,4 @@
-// Every normal level and every challenge, played by its shortest solution through the driver
+// Every normal level and every challenge, played by its recorded shortest solution through the driver
 // with the real rope physics, must end in a win: a rope that should leave but keeps touching, or
 // an end the ray cannot reach, fails here.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ std::string Left(const MyGameManager& gm) {
   return "ropes left: " + s;
 }
 
-TEST(AllLevelsTest, EveryBoardIsWonByItsShortestSolution) {
+TEST(AllLevelsTest, EveryBoardIsWonByItsRecordedSolution) {
   boardtest::BoardWorld w;
   w.Start(1);
   MyGameManager& gm = MyGameManager::Instance();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "board/handle_pin.h"
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/camera_manager.h"
@@ -233,6 +234,9 @@ TEST(ShopTest, TheVideoItemUnlocksAndPutsOnItsSkinOnTheTabItWasAskedFor) {
   EXPECT_EQ(info.currPin(), 5);
   EXPECT_EQ(Icon(w, 5), "pin_6");
   EXPECT_TRUE(Tick(w, 5));
+  // Every rope end on the board wears the new pin.
+  for (plat::GameObject* end : MyGameManager::Instance().handleControl->ends)
+    EXPECT_EQ(end->GetComponent<HandlePin>()->CurrentPin(), 5) << end->Name();
   EXPECT_EQ(w.CountCalls("umengOnEvent(ad_appearanceu)"), 2);
   EXPECT_EQ(w.CountCalls("umengOnEvent(ad_appearancep)"), 1);
 

@@ -325,6 +325,35 @@ TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveU
   EXPECT_FALSE(w.Obj("MainView", "stepNum").IsShown());
 }
 
+TEST(MainFlowScenario, UsingUpTheStepsOfAReplayedChallengeLosesItButKeepsItsWin) {
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(3);
+    info.SetChallengeLevelState(mainflow::kStepChallenge, 1);
+    info.SetChallengeScore(mainflow::kStepChallenge, "5");
+  });
+  w.Click("MainView/btnChallenge");
+  w.Click("ChallengeView/list/0/btnAgain");
+  ASSERT_TRUE(Gm().IsChallengeLevel());
+  EXPECT_EQ(Info().Golds(), 0) << "a replay is free";
+  w.Click("MainView/btnStart");
+  int at = 2;
+  for (int i = 0; i < mainflow::kChallengeSteps; ++i) {
+    int to = at == 1 ? 0 : 1;
+    w.Move(at, to);
+    at = to;
+  }
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "0");
+  w.Wait(0.3f);
+  EXPECT_EQ(w.Events("fail").size(), 1u);
+  ASSERT_TRUE(w.Showing("FailView"));
+  EXPECT_FALSE(w.Showing("MainView"));
+  EXPECT_EQ(Info().GetChallengeLevelState(mainflow::kStepChallenge), 1) << "a challenge once won stays won";
+  EXPECT_EQ(Info().ChallengeScore(mainflow::kStepChallenge), "5");
+  w.Click("FailView/btnGoOn");
+  EXPECT_EQ(w.Events("level").back()["level"], 3);
+  EXPECT_FALSE(Gm().IsChallengeLevel());
+}
+
 // ---- the main window's HUD
 
 struct PathCase {

@@ -164,7 +164,7 @@ RopeLook LoadRopeLook(const std::string& assets, int id) {
   return l;
 }
 
-// Brightness factor of the look's pattern at (u around the tube 0..1, v along it in radii).
+// Brightness factor of the look's pattern (above 1: that much of the way towards white) at (u around the tube 0..1, v along it in radii).
 float Pattern(const RopeLook& l, float u, float v, float* glossBoost) {
   const json& p = l.pattern;
   *glossBoost = 0;
@@ -172,7 +172,8 @@ float Pattern(const RopeLook& l, float u, float v, float* glossBoost) {
     float n = p.value("stripeCount", 2.0f), w = p.value("stripeWidth", 0.35f), tw = p.value("stripeTwist", 1.5f);
     float s = u * n + v * tw * 0.25f;
     float f = s - std::floor(s);
-    return f < w ? p.value("stripeBrightness", 1.6f) : 1.0f;
+    // As the board's shader: the stripe goes three quarters of its extra brightness towards white.
+    return f < w ? 1.0f + (p.value("stripeBrightness", 1.6f) - 1.0f) * 0.75f : 1.0f;
   }
   if (l.look == "rope_braided") {
     float strands = p.value("strands", 3.0f), pitch = p.value("braidPitch", 1.2f);
@@ -231,7 +232,8 @@ void RopeStrand(Canvas& cv, const RopeLook& look, vec3 color, vec2 a, vec2 b, ve
     float gloss;
     float f = Pattern(look, ang / 6.2831f + 0.25f, bestV / radius, &gloss);
     Surface s = surf;
-    s.color = glm::min(surf.color * f, vec3(1));
+    // Brighter parts of a pattern go towards white, so they show on saturated colours too.
+    s.color = f >= 1 ? glm::mix(surf.color, vec3(1), std::min(1.0f, f - 1)) : surf.color * f;
     if (gloss > 0) s.smoothness = std::min(1.0f, 0.6f + gloss * 0.4f);
     vec3 col = Lit(s, nrm);
     float rim = look.pattern.value("rimLight", 0.15f) * std::pow(std::abs(side), 3.0f);

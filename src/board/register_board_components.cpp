@@ -10,6 +10,7 @@
 #include "game/camera_manager.h"
 #include "game/gang.h"
 #include "game/hint.h"
+#include "platform/engine/log.h"
 #include "platform/rope/rope_solver.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
@@ -41,11 +42,16 @@ T* Need(plat::GameObject& obj, plat::LoadContext& ctx, const char* field) {
   return c;
 }
 
-// Component lookups that must wait for Awake cannot report through the context any more, so they
-// check presence of the objects now and of the components later (missing ones stay none).
+// Component lookups that must wait for Awake cannot report through the context any more: the
+// objects are checked by the factory, their components here, and a missing one stays none with a
+// log line naming the field.
 template <class T>
-T* Later(plat::GameObject* obj) {
-  return obj ? obj->GetComponent<T>() : nullptr;
+T* Later(plat::GameObject* obj, const plat::GameObject& owner, const char* field, const char* type) {
+  T* c = obj ? obj->GetComponent<T>() : nullptr;
+  if (!c)
+    plat::Log("scene: object \"" + owner.Path() + "\", field \"" + field + "\": \"" +
+              (obj ? obj->Path() : std::string("?")) + "\" has no " + type);
+  return c;
 }
 
 plat::Component* MakeRopeHandleControl(plat::GameObject& go, plat::LoadContext& ctx) {
@@ -55,7 +61,7 @@ plat::Component* MakeRopeHandleControl(plat::GameObject& go, plat::LoadContext& 
   c->points = ctx.ObjectList("points");
   c->moveSpeed = ctx.Float("moveSpeed", 1.0f);
   plat::GameObject* gangObj = &ctx.ObjectField("gang");
-  go.AddComponent<SceneLinks>([c, gangObj] { c->gang = Later<Gang>(gangObj); });
+  go.AddComponent<SceneLinks>([c, gangObj, &go] { c->gang = Later<Gang>(gangObj, go, "gang", "Gang"); });
   return c;
 }
 
@@ -64,11 +70,11 @@ plat::Component* MakeHandlePin(plat::GameObject& go, plat::LoadContext& ctx) {
   auto pinObjects = ctx.ObjectList("pins");
   plat::GameObject* m1 = &ctx.ObjectField("m1");
   plat::GameObject* m2 = &ctx.ObjectField("m2");
-  go.AddComponent<SceneLinks>([c, pinObjects, m1, m2] {
+  go.AddComponent<SceneLinks>([c, pinObjects, m1, m2, &go] {
     c->pins.clear();
-    for (auto* o : pinObjects) c->pins.push_back(Later<Pin>(o));
-    c->m1 = Later<plat::MeshRenderer>(m1);
-    c->m2 = Later<plat::MeshRenderer>(m2);
+    for (auto* o : pinObjects) c->pins.push_back(Later<Pin>(o, go, "pins", "Pin"));
+    c->m1 = Later<plat::MeshRenderer>(m1, go, "m1", "MeshRenderer");
+    c->m2 = Later<plat::MeshRenderer>(m2, go, "m2", "MeshRenderer");
   });
   return c;
 }
@@ -77,10 +83,10 @@ plat::Component* MakePin(plat::GameObject& go, plat::LoadContext& ctx) {
   auto* c = go.AddComponent<Pin>();
   if (ctx.Has("meshs")) {
     auto objects = ctx.ObjectList("meshs");
-    go.AddComponent<SceneLinks>([c, objects] {
+    go.AddComponent<SceneLinks>([c, objects, &go] {
       c->meshs.emplace();
       for (auto* o : objects)
-        if (auto* r = Later<plat::MeshRenderer>(o)) c->meshs->push_back(r);
+        if (auto* r = Later<plat::MeshRenderer>(o, go, "meshs", "MeshRenderer")) c->meshs->push_back(r);
     });
   }
   return c;

@@ -16,6 +16,9 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/rigidbody.h"
+#include "platform/engine/fatal.h"
+#include "platform/engine/log.h"
+#include "platform/scene/scene_loader.h"
 #include "tests/board/board_world.h"
 
 namespace {
@@ -66,6 +69,24 @@ TEST(PinTest, APinWithoutRenderersIgnoresColours) {
   pin->ChangeColor(kRed);
   EXPECT_EQ(r->GetMaterial().Color(), kRed);
   EXPECT_EQ(r->GetMaterial().GetColor("_EmissionColor"), kRed);
+}
+
+TEST(BoardSceneTest, BadBoardFieldsAreNamed) {
+  BoardWorld w;  // registers the board's component types
+  plat::ScopedLogCapture log;
+  plat::LoadSceneText(w.scene, R"({"objects": [
+      {"name": "End", "components": [{"type": "HandlePin", "pins": ["End/Skin"], "m1": "End", "m2": "End"}],
+       "children": [{"name": "Skin"}]}]})", "inline");
+  EXPECT_TRUE(log.Contains("field \"pins\": \"End/Skin\" has no Pin")) << log.Text();
+  EXPECT_TRUE(log.Contains("field \"m1\": \"End\" has no MeshRenderer")) << log.Text();
+  try {
+    plat::LoadSceneText(w.scene, R"({"objects": [{"name": "R", "components": [
+        {"type": "RuntimeRope", "ropeId": 4, "solver": "R", "handle": "R"}]}]})", "inline2");
+    ADD_FAILURE() << "a rope id outside 0 to 3 was accepted";
+  } catch (const plat::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("inline2: object \"R\", component RuntimeRope, field \"ropeId\""), std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(HandlePointTest, CheckHandle2LooksAtTheEndsOwnFlagOnly) {

@@ -8,6 +8,7 @@
 #include "game/hint.h"
 #include "game/level_rows.h"
 #include "game/permutation_and_combination.h"
+#include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/pool/effect_pool.h"
@@ -26,23 +27,24 @@ constexpr int kTutorialLevel = 1;
 constexpr int kRandomLevelFloor = 15;
 constexpr float kBarDepth = -2.23f;
 
+// The board objects are part of the scene's contract; a scene without one is bad data.
 template <class T>
-T* RequiredComponent(const char* path) {
+T* RequiredComponent(const std::string& path, const char* type) {
   plat::GameObject* obj = plat::Scene::Current().Find(path);
   T* c = obj ? obj->GetComponent<T>() : nullptr;
-  if (!c) plat::Log(std::string("MyGameManager: the scene has no ") + path + " with its component");
+  if (!c) throw plat::DataError("scenes/board.json: object \"" + path + "\" with a " + type + " is missing");
   return c;
 }
 
 }  // namespace
 
 void MyGameManager::OnInit() {
-  handleControl = RequiredComponent<RopeHandleControl>("Floor");
-  gang = RequiredComponent<Gang>("Gang");
+  handleControl = RequiredComponent<RopeHandleControl>("Floor", "RopeHandleControl");
+  gang = RequiredComponent<Gang>("Gang", "Gang");
   pool = plat::EffectPool::Find("Effects");
   ropes.clear();
   for (int k = 1; k <= 4; ++k)
-    ropes.push_back(RequiredComponent<RuntimeRope>(("UluSolver/Rope" + std::to_string(k)).c_str()));
+    ropes.push_back(RequiredComponent<RuntimeRope>("UluSolver/Rope" + std::to_string(k), "RuntimeRope"));
   // Everything below refers to the board of this scene only; a tutorial pointer or a timer of an
   // earlier board (tests build one scene after another) must not leak into it.
   hint = nullptr;

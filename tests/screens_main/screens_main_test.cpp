@@ -140,6 +140,14 @@ TEST(MainFlowScenario, AWinThatFillsTheKeyBarOpensTheChestAndStillCountsTheLevel
     EXPECT_FALSE(w.Showing("MainView"));
     EXPECT_EQ(Info().currLevel(), 2);
     EXPECT_EQ(Info().playerLevel(), 2);
+    // Leaving the chest opens the win window with the level's reward.
+    w.Click("BoxView/btnClose");
+    ASSERT_TRUE(w.Showing("WinView"));
+    EXPECT_EQ(w.Text("WinView", "txtGet"), std::to_string(mainflow::kLevelReward));
+    w.Wait(3.1f);
+    w.Click("WinView/btnNo");
+    EXPECT_TRUE(w.Showing("MainView"));
+    EXPECT_EQ(w.Events("level").back()["level"], 2);
   } else {
     EXPECT_EQ(error, "不存在BoxView页面") << "the routing asks for the chest window by name";
   }
@@ -160,6 +168,13 @@ TEST(MainFlowScenario, AWinThatFillsTheGiftBarOpensTheGiftWindowOverTheWinWindow
     EXPECT_DOUBLE_EQ(w.Obj("WinView", "boxProsgress").AsProgress()->Value(), 0);
     EXPECT_EQ(w.CountCalls("hideMessageAd()"), 1);
     EXPECT_TRUE(w.Clickable("WinView", "btnThree"));
+    // Leaving the gift window uncovers the win window, which still pays on collect.
+    w.Wait(3.1f);
+    w.Click("GiftView/btnNo");
+    EXPECT_FALSE(w.Showing("GiftView"));
+    w.Click("WinView/btnNo");
+    EXPECT_EQ(Info().Golds(), mainflow::kLevelReward);
+    EXPECT_TRUE(w.Showing("MainView"));
   } else {
     EXPECT_EQ(error, "不存在GiftView页面") << "the win window asks for the gift window by name";
   }

@@ -93,16 +93,16 @@ const SdlAudioPlayer::Clip* SdlAudioPlayer::Load(const std::string& item) {
     Log("audio: no sound \"" + item + "\" (assets/Sounds/" + item + ".wav)");
     return nullptr;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* pcm = nullptr;
   Uint32 len = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &pcm, &len)) {
     Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + SDL_GetError() + ")");
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(format_.channels),
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(format_.channels),
                         format_.rate) < 0) {
     Log("audio: assets/Sounds/" + item + ".wav cannot be converted (" + SDL_GetError() + ")");
     SDL_FreeWAV(pcm);

@@ -135,7 +135,7 @@ PrefStore& PrefStore::Current() {
 bool PrefStore::HasCurrent() { return g_current != nullptr; }
 
 std::string PrefStore::DefaultDir() {
-  // The base directory spec ignores a relative XDG_DATA_HOME.
+  // The XDG base directory rules ignore a relative XDG_DATA_HOME.
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return (fs::path(x) / "snarlix").string();
   const char* home = std::getenv("HOME");
   return (fs::path(home && *home ? home : ".") / ".local/share/snarlix").string();

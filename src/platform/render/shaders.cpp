@@ -147,11 +147,11 @@ void main() {
   // Shadowed areas keep most of their ambient and some key light: soft, readable shadows.
   vec3 diffuse = base * (ambient * mix(0.8, 1.0, shadow) + uKeyColor * key * mix(0.3, 1.0, shadow) + uFillColor * fill);
   vec3 h = normalize(uKeyDir + v);
-  float spec = pow(max(dot(n, h), 0.0), specPower) * specStrength * shadow;
+  float specular = pow(max(dot(n, h), 0.0), specPower) * specStrength * shadow;
   vec3 specColor = mix(vec3(1.0), base, uMetallic);
   float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
   vec3 rim = uRimColor * fres * (uRim + fresnelBoost * 0.5);
-  vec3 color = diffuse * cavity + specColor * spec * mix(1.0, cavity, 0.5) + rim;
+  vec3 color = diffuse * cavity + specColor * specular * mix(1.0, cavity, 0.5) + rim;
   if (uLook == 6) color += vec3(0.22) * fresnelBoost * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
   if (uLook == 1) {
     // A soft pool of light on the board so its middle reads as the playing area.

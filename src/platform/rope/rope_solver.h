@@ -8,7 +8,7 @@
 // empty). Each touching pair of particles of different ropes appears twice, once from each side,
 // so a rope finds its own contacts by looking at `particleA`.
 //
-// Scene fields (all optional): "substeps" (10), "gravity" ([0,-9.81,0]), "damping" (0.5),
+// Scene fields (all optional): "substeps" (10), "gravity" ([0,-9.81,0]), "damping" (1.5),
 // "floor" (true), "floorHeight" (0), "floorFriction", "ropeFriction", "boxFriction",
 // "contactMargin" (0.02), "colliders" (paths of objects carrying a BoxCollider).
 #pragma once

@@ -19,7 +19,7 @@ constexpr float kHeadMax = 1.25f;
 static_assert(sizeof(Contact) == 24 && sizeof(RopeBox) == 40, "sizes named in rope_world.h");
 
 RopeWorld::RopeWorld(const SolverDef& def) : def_(def) {
-  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 36 && sizeof(Pair) == 20 &&
+  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 40 && sizeof(Pair) == 20 &&
                     sizeof(Chunk) == 36,
                 "sizes named in rope_world.h");
   pairs_.reserve(1024);
@@ -236,6 +236,20 @@ void RopeWorld::SetBoxes(std::span<const RopeBox> boxes) { boxes_.assign(boxes.b
 // ---------------------------------------------------------------------------------------------
 // Stepping
 
+namespace {
+
+// Position-level Coulomb friction against a static surface of normal n: the particle's sliding
+// this substep is cancelled up to mu x penetration.
+inline void ApplyFriction(RopeWorld::Particle& p, const glm::vec3& prev, const glm::vec3& n, float pen, float mu) {
+  glm::vec3 d = p.x - prev;
+  glm::vec3 tang = d - n * glm::dot(d, n);
+  float tl = glm::length(tang);
+  if (tl < 1e-9f) return;
+  p.x -= tang * std::min(mu * pen / tl, 1.0f);
+}
+
+}  // namespace
+
 void RopeWorld::Step(float dt, bool gatherContacts) {
   if (!(dt > 0.0f)) return;
   const int substeps = std::max(def_.substeps, 1);
@@ -245,16 +259,17 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
 
   BuildCandidates(dt);
 
+  auto predict = [&](Particle& p, glm::vec3& prev) {
+    prev = p.x;
+    if (p.invMass > 0.0f) p.v = p.v * keep + def_.gravity * h;
+    p.x += p.v * h;
+  };
+  for (const Rope& r : ropes_) {
+    if (!r.alive || !r.enabled) continue;
+    for (int i = r.first; i < r.first + r.active; ++i) predict(particles_[i], prev_[i]);
+  }
+  const float invH = 1.0f / h;
   for (int sub = 0; sub < substeps; ++sub) {
-    for (const Rope& r : ropes_) {
-      if (!r.alive || !r.enabled) continue;
-      for (int i = r.first; i < r.first + r.active; ++i) {
-        Particle& p = particles_[i];
-        prev_[i] = p.x;
-        if (p.invMass > 0.0f) p.v = p.v * keep + def_.gravity * h;
-        p.x += p.v * h;
-      }
-    }
     ApplyPins(static_cast<float>(sub + 1) / static_cast<float>(substeps), h);
     for (int id = 0; id < static_cast<int>(ropes_.size()); ++id) {
       const Rope& r = ropes_[id];
@@ -268,20 +283,32 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
       if (odd && r.bendCompliance >= 0.0f) SolveBending(r, 2.0f * h);
       if (odd && r.tethers) SolveTethers(r);
     }
-    // Contacts last, so what the player sees after each substep never interpenetrates even when
-    // a taut rope's constraints pull it into another.
+    // Contacts after the rope's own constraints, so what the player sees after each substep
+    // never interpenetrates even when a taut rope is pulled into another; then the floor and
+    // boxes, the new velocities and the next substep's prediction in one pass per particle.
     SolveRopeContacts();
-    SolveColliders();
-    const float invH = 1.0f / h;
+    const bool more = sub + 1 < substeps;
+    const bool floor = def_.floorEnabled;
+    const float floorY = def_.floorHeight;
     for (const Rope& r : ropes_) {
       if (!r.alive || !r.enabled) continue;
       for (int i = r.first; i < r.first + r.active; ++i) {
-        glm::vec3 v = (particles_[i].x - prev_[i]) * invH;
+        Particle& p = particles_[i];
+        if (p.invMass > 0.0f) {
+          if (floor && p.x.y < floorY + p.radius) {
+            float pen = floorY + p.radius - p.x.y;
+            p.x.y = floorY + p.radius;
+            ApplyFriction(p, prev_[i], glm::vec3(0, 1, 0), pen, def_.floorFriction);
+          }
+          if (!boxes_.empty()) CollideBoxes(p, prev_[i]);
+        }
+        glm::vec3 v = (p.x - prev_[i]) * invH;
         // An inextensible chain yanked by a fast reel cracks like a whip: the free end would
         // leave at several times the reel speed. The clamp keeps that a flick.
         float s2 = glm::dot(v, v);
         if (s2 > maxSpeed2) v *= def_.maxSpeed / std::sqrt(s2);
-        particles_[i].v = v;
+        p.v = v;
+        if (more) predict(p, prev_[i]);
       }
     }
   }
@@ -375,37 +402,41 @@ void RopeWorld::SolveTethers(const Rope& r) {
 
 namespace {
 
-// Closest points of segments p1q1 and p2q2 (Ericson, Real-Time Collision Detection 5.1.9).
-inline __attribute__((always_inline)) void ClosestSegmentParams(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2, const glm::vec3& q2,
-                          float& s, float& t) {
+inline float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }  // minss/maxss, no branch
+
+// Closest points of segments p1q1 and p2q2 (Ericson, Real-Time Collision Detection 5.1.9). Rope
+// segments are never degenerate in practice, so the common path takes two reciprocals and the
+// clamps, which is most of what a contact costs.
+inline __attribute__((always_inline)) void ClosestSegmentParams(const glm::vec3& p1, const glm::vec3& q1,
+                                                                const glm::vec3& p2, const glm::vec3& q2, float& s,
+                                                                float& t) {
   const glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
   constexpr float eps = 1e-12f;
-  if (a <= eps && e <= eps) {
-    s = t = 0.0f;
-    return;
-  }
-  if (a <= eps) {
-    s = 0.0f;
-    t = std::clamp(f / e, 0.0f, 1.0f);
+  if (a <= eps || e <= eps) [[unlikely]] {
+    if (a <= eps && e <= eps) {
+      s = t = 0.0f;
+    } else if (a <= eps) {
+      s = 0.0f;
+      t = Clamp01(f / e);
+    } else {
+      t = 0.0f;
+      s = Clamp01(-glm::dot(d1, r) / a);
+    }
     return;
   }
   const float c = glm::dot(d1, r);
-  if (e <= eps) {
-    t = 0.0f;
-    s = std::clamp(-c / a, 0.0f, 1.0f);
-    return;
-  }
   const float b = glm::dot(d1, d2);
   const float denom = a * e - b * b;
-  s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+  const float invA = 1.0f / a;
+  s = denom > eps * a * e ? Clamp01((b * f - c * e) / denom) : 0.0f;
   t = (b * s + f) / e;
   if (t < 0.0f) {
     t = 0.0f;
-    s = std::clamp(-c / a, 0.0f, 1.0f);
+    s = Clamp01(-c * invA);
   } else if (t > 1.0f) {
     t = 1.0f;
-    s = std::clamp((b - c) / a, 0.0f, 1.0f);
+    s = Clamp01((b - c) * invA);
   }
 }
 
@@ -448,7 +479,7 @@ void RopeWorld::BuildCandidates(float dt) {
     for (int i = r.first; i + 1 < r.first + r.active; ++i) {
       const glm::vec3& a = particles_[i].x;
       const glm::vec3& b = particles_[i + 1].x;
-      segments_.push_back(Segment{glm::min(a, b) - grow, i, glm::max(a, b) + grow, id, r.drag});
+      segments_.push_back(Segment{glm::min(a, b) - grow, i, glm::max(a, b) + grow, id, r.drag, 0.5f * glm::length(b - a)});
     }
   }
   pairs_.clear();
@@ -493,16 +524,22 @@ void RopeWorld::BuildCandidates(float dt) {
         for (int j = cb.begin; j < cb.end; ++j) {
           const Segment& b = segments_[j];
           if (!overlap(a.lo, a.hi, b.lo, b.hi)) continue;
+          const Particle* pa = &particles_[a.particle];
+          const Particle* pb = &particles_[b.particle];
+          const float threshold = a.reach + b.reach + def_.contactMargin;
+          // Midpoints (the boxes' centres) further apart than both half lengths, both radii and
+          // the threshold: no closer point pair can be within it.
+          const glm::vec3 mid = (a.lo + a.hi - b.lo - b.hi) * 0.5f;
+          const float bound = a.half + b.half + pa->radius + pb->radius + threshold;
+          if (glm::dot(mid, mid) > bound * bound) continue;
           // The exact gap now against how far both may travel this step: most boxes that
           // overlap belong to capsules that cannot meet before the next broad phase, and
           // dropping them here saves a closest-point test in every substep.
-          const Particle* pa = &particles_[a.particle];
-          const Particle* pb = &particles_[b.particle];
           float s, t;
           ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
           float gap =
               glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
-          if (gap > a.reach + b.reach + def_.contactMargin) continue;
+          if (gap > threshold) continue;
           pairs_.push_back(Pair{a.particle, b.particle, (a.reach + b.reach) / static_cast<float>(substeps), 0,
                                 static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
                                 static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
@@ -544,8 +581,9 @@ void RopeWorld::SolveRopeContacts() {
     const float wb0 = b0.invMass * (1 - t), wb1 = b1.invMass * t;
     const float w = wa0 * (1 - s) + wa1 * s + wb0 * (1 - t) + wb1 * t;
     if (w <= 0.0f) continue;
-    glm::vec3 n = dist > 1e-7f ? diff / dist : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
-    glm::vec3 dn = n * (-c / w);
+    const float invW = 1.0f / w;
+    glm::vec3 n = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
+    glm::vec3 dn = n * (-c * invW);
     a0.x += dn * wa0;
     a1.x += dn * wa1;
     b0.x -= dn * wb0;
@@ -559,7 +597,7 @@ void RopeWorld::SolveRopeContacts() {
     float tl = glm::length(tang);
     if (tl < 1e-9f) continue;
     float limit = mu * -c;
-    glm::vec3 dt = tang * (std::min(limit / tl, 1.0f) / w);
+    glm::vec3 dt = tang * (std::min(limit / tl, 1.0f) * invW);
     a0.x -= dt * wa0;
     a1.x -= dt * wa1;
     b0.x += dt * wb0;
@@ -567,54 +605,33 @@ void RopeWorld::SolveRopeContacts() {
   }
 }
 
-void RopeWorld::SolveColliders() {
-  auto friction = [](Particle& p, const glm::vec3& prev, const glm::vec3& n, float pen, float mu) {
-    glm::vec3 d = p.x - prev;
-    glm::vec3 tang = d - n * glm::dot(d, n);
-    float tl = glm::length(tang);
-    if (tl < 1e-9f) return;
-    p.x -= tang * std::min(mu * pen / tl, 1.0f);
-  };
-  const bool floor = def_.floorEnabled;
-  const float fy = def_.floorHeight;
-  for (const Rope& r : ropes_) {
-    if (!r.alive || !r.enabled) continue;
-    for (int i = r.first; i < r.first + r.active; ++i) {
-      Particle& p = particles_[i];
-      if (p.invMass <= 0.0f) continue;
-      if (floor && p.x.y < fy + p.radius) {
-        float pen = fy + p.radius - p.x.y;
-        p.x.y = fy + p.radius;
-        friction(p, prev_[i], glm::vec3(0, 1, 0), pen, def_.floorFriction);
-      }
-      for (const RopeBox& box : boxes_) {
-        glm::quat inv = glm::conjugate(box.rotation);
-        glm::vec3 local = inv * (p.x - box.center);
-        const glm::vec3& hx = box.halfExtents;
-        if (std::abs(local.x) > hx.x + p.radius || std::abs(local.y) > hx.y + p.radius ||
-            std::abs(local.z) > hx.z + p.radius)
-          continue;
-        glm::vec3 q = glm::clamp(local, -hx, hx);
-        glm::vec3 nLocal;
-        float pen;
-        if (q == local) {  // centre inside: leave through the nearest face
-          glm::vec3 gap = hx - glm::abs(local);
-          int axis = gap.x < gap.y ? (gap.x < gap.z ? 0 : 2) : (gap.y < gap.z ? 1 : 2);
-          nLocal = glm::vec3(0.0f);
-          nLocal[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
-          pen = gap[axis] + p.radius;
-        } else {
-          glm::vec3 d = local - q;
-          float dist = glm::length(d);
-          if (dist >= p.radius) continue;
-          nLocal = d / dist;
-          pen = p.radius - dist;
-        }
-        glm::vec3 n = box.rotation * nLocal;
-        p.x += n * pen;
-        friction(p, prev_[i], n, pen, def_.boxFriction);
-      }
+void RopeWorld::CollideBoxes(Particle& p, const glm::vec3& prev) {
+  for (const RopeBox& box : boxes_) {
+    glm::quat inv = glm::conjugate(box.rotation);
+    glm::vec3 local = inv * (p.x - box.center);
+    const glm::vec3& hx = box.halfExtents;
+    if (std::abs(local.x) > hx.x + p.radius || std::abs(local.y) > hx.y + p.radius ||
+        std::abs(local.z) > hx.z + p.radius)
+      continue;
+    glm::vec3 q = glm::clamp(local, -hx, hx);
+    glm::vec3 nLocal;
+    float pen;
+    if (q == local) {  // centre inside: leave through the nearest face
+      glm::vec3 gap = hx - glm::abs(local);
+      int axis = gap.x < gap.y ? (gap.x < gap.z ? 0 : 2) : (gap.y < gap.z ? 1 : 2);
+      nLocal = glm::vec3(0.0f);
+      nLocal[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+      pen = gap[axis] + p.radius;
+    } else {
+      glm::vec3 d = local - q;
+      float dist = glm::length(d);
+      if (dist >= p.radius) continue;
+      nLocal = d / dist;
+      pen = p.radius - dist;
     }
+    glm::vec3 n = box.rotation * nLocal;
+    p.x += n * pen;
+    ApplyFriction(p, prev, n, pen, def_.boxFriction);
   }
 }
 

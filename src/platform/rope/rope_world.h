@@ -41,7 +41,7 @@ struct Contact {  // 24 bytes
 struct SolverDef {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   int substeps = 10;
-  float damping = 0.5f;           // 1/s, linear velocity damping
+  float damping = 1.5f;           // 1/s: a swing visibly dies within two or three seconds
   bool floorEnabled = true;
   float floorHeight = 0.0f;       // the y = floorHeight plane, facing +y
   float floorFriction = 0.6f;
@@ -141,13 +141,14 @@ class RopeWorld {
   // Closest surface distance between two ropes right now (segment capsules); large when none.
   float RopeDistance(int ropeA, int ropeB) const;
 
- private:
   struct Particle {  // 32 bytes: the hot state touched by every constraint
     glm::vec3 x;
     float invMass;
     glm::vec3 v;
     float radius;
   };
+
+ private:
   struct Rope {  // cold organisational data, one per rope
     int first = 0;
     int capacity = 0;
@@ -171,12 +172,13 @@ class RopeWorld {
     bool dynamic;
     float compliance;
   };
-  struct Segment {  // 36 bytes: broad-phase entry
+  struct Segment {  // 40 bytes: broad-phase entry
     glm::vec3 lo;
     int particle;    // first endpoint; the second is particle + 1
     glm::vec3 hi;
     int rope;
     float reach;     // how far the segment may travel this step
+    float half;      // half its length
   };
   struct Pair {  // 20 bytes: candidate pair, by the first particle of each segment
     int a;
@@ -193,7 +195,7 @@ class RopeWorld {
   void SolveBending(const Rope& r, float h);
   void SolveTethers(const Rope& r);
   void SolveRopeContacts();
-  void SolveColliders();
+  void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
   void GatherContacts();
   float SegmentRest(const Rope& r, int localSegment) const {

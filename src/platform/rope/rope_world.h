@@ -16,7 +16,11 @@
 // before the head particle, so the head particle keeps its role and its pin.
 //
 // Contacts are capsule (segment-to-segment) contacts between ropes of different phase; a rope
-// never collides with its own phase. Particles also collide with a floor plane and boxes.
+// never collides with its own phase. Once per step a broad phase (bounding boxes of runs of
+// eight segments, rope against rope, then an exact gap test against how far both can travel in
+// the step) lists the segment pairs that can meet; every substep solves those. Particles also
+// collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
+// capacity from step to step.
 #pragma once
 
 #include <cstdint>
@@ -113,8 +117,8 @@ class RopeWorld {
   glm::vec3 Velocity(int particle) const { return particles_[particle].v; }
   void SetPosition(int particle, const glm::vec3& p);
   void SetVelocity(int particle, const glm::vec3& v);
-  // Positions of a rope's active particles (a view into the solver; valid until the next call
-  // that changes ropes). Copied into `out` without allocating when `out` has the capacity.
+  // Copies the positions of a rope's active particles into `out` (no allocation once `out`
+  // has the capacity).
   void CopyPositions(int rope, std::vector<glm::vec3>& out) const;
 
   // --- pins (attachments). A static pin moves the particle along the straight path from `from`

@@ -509,14 +509,6 @@ TEST(RopeMeshBuilderTest, BuildsAClosedTubeAndReusesItsBuffers) {
   mb->Rebuild();
   Mesh& mesh = *mb->Renderer()->mesh;
   ASSERT_FALSE(mesh.indices.empty());
-  const Vertex* data = mesh.vertices.data();
-  std::uint64_t rev = mesh.revision;
-  for (int i = 0; i < 5; ++i) {
-    b.Step();
-    mb->Rebuild();
-  }
-  EXPECT_EQ(mesh.vertices.data(), data) << "reallocated in a steady frame";
-  EXPECT_GT(mesh.revision, rev);
   // Every vertex lies on the tube: at the drawn radius from the particle chain.
   const float radius = r.actor->blueprint()->radius * 1.5f;
   std::vector<glm::vec3> pts;
@@ -533,6 +525,15 @@ TEST(RopeMeshBuilderTest, BuildsAClosedTubeAndReusesItsBuffers) {
     ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
   }
   EXPECT_LT(worst, 0.25f * radius);
+  const Vertex* data = mesh.vertices.data();
+  std::uint64_t rev = mesh.revision;
+  for (int i = 0; i < 5; ++i) {
+    r.cursor->ChangeLength(r.cursor->RestLength() + 0.3f);  // growing is steady play too
+    b.Step();
+    mb->Rebuild();
+  }
+  EXPECT_EQ(mesh.vertices.data(), data) << "reallocated in a steady frame";
+  EXPECT_GT(mesh.revision, rev);
   for (std::uint32_t idx : mesh.indices) ASSERT_LT(idx, mesh.vertices.size());
   mb->SetEnabled(false);
   EXPECT_FALSE(mb->Renderer()->Enabled());

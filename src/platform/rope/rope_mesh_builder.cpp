@@ -57,12 +57,23 @@ void RopeMeshBuilder::Rebuild() {
     }
     return;
   }
+  const int sub = std::clamp(subdivisions, 1, 16);
+  const int s = std::max(sides, 3);
+  const int capRings = std::max(2, s / 4);
+  const int ringVerts = s + 1;
+  // Room for the rope at its full capacity, so a cursor growing it never reallocates mid-play.
+  const int fullRings = (actor_->blueprint()->capacity - 1) * sub + 1 + 2 * capRings;
+  if (mesh.vertices.capacity() < static_cast<std::size_t>(fullRings) * ringVerts) {
+    mesh.vertices.reserve(static_cast<std::size_t>(fullRings) * ringVerts);
+    mesh.indices.reserve(static_cast<std::size_t>(fullRings - 1) * s * 6);
+    centres_.reserve(fullRings);
+    tangents_.reserve(fullRings);
+    points_.reserve(actor_->blueprint()->capacity);
+  }
   actor_->CopyPositions(points_);
   const glm::mat4 toLocal = transform().WorldToLocalMatrix();
   for (auto& p : points_) p = glm::vec3(toLocal * glm::vec4(p, 1.0f));
   const int n = static_cast<int>(points_.size());
-  const int sub = std::clamp(subdivisions, 1, 16);
-  const int s = std::max(sides, 3);
   const float radius = actor_->blueprint()->radius * thicknessScale;
 
   // Catmull-Rom through the particles, the ends mirrored so the curve starts and ends on them.
@@ -86,9 +97,7 @@ void RopeMeshBuilder::Rebuild() {
     }
   }
 
-  const int capRings = std::max(2, s / 4);
   const int rings = samples + 2 * capRings;
-  const int ringVerts = s + 1;
   mesh.vertices.resize(static_cast<std::size_t>(rings) * ringVerts);
   vertex_ = 0;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/engine/guard.h"
+
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/gui/draw_context.h"
@@ -305,11 +307,15 @@ void Root::Click(GObject* target) {
     if (!chain[i]) continue;
     if (auto* b = chain[i]->AsButton()) b->ApplyClickAction();
     if (!chain[i]) continue;
-    chain[i]->onClick.Invoke();
+    // A click handler that throws stops itself, not the game (guard.h).
+    if (!RunGuarded("a click handler of \"" + chain[i]->Name() + "\"", [&] { chain[i]->onClick.Invoke(); })) return;
     if (!chain[i]) continue;
     if (i + 1 < chain.size() && chain[i + 1] && chain[i + 1]->Kind() == ObjectKind::List) {
       auto* list = static_cast<GList*>(chain[i + 1]);
-      if (auto* item = dynamic_cast<GComponent*>(chain[i])) list->onClickItem.Invoke(list->GetChildIndex(item), item);
+      if (auto* item = dynamic_cast<GComponent*>(chain[i]))
+        if (!RunGuarded("an item click handler of \"" + list->Name() + "\"",
+                        [&] { list->onClickItem.Invoke(list->GetChildIndex(item), item); }))
+          return;
     }
     if (!chain[i]) continue;
     if (auto* w = chain[i]->OwnerWindow(); w && w->CloseButton() == chain[i]) w->Hide();

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/engine/guard.h"
+
 #include "platform/engine/log.h"
 #include "platform/host/host_receiver.h"
 #include "platform/host/pipe_backend.h"
@@ -72,7 +74,8 @@ int HostBridge::DeliverPending() {
   for (std::size_t i = 0; i < n && !pending_.empty(); ++i) {
     HostMessage m = std::move(pending_.front());
     pending_.pop_front();
-    Dispatch(m);
+    // A handler that throws stops itself; the remaining answers are still delivered (guard.h).
+    RunGuarded("the handler of host answer " + m.method, [&] { Dispatch(m); });
     ++delivered;
   }
   return delivered;

@@ -5,27 +5,18 @@
 #include <deque>
 #include <typeinfo>
 
-#include "platform/engine/fatal.h"
-#include "platform/engine/log.h"
+#include "platform/engine/guard.h"
 
 namespace plat {
 
 namespace {
 Scene* g_current = nullptr;
 
-// A hook that throws stops itself, not the game: the exception is logged with the object it came
-// from and the frame goes on with the next component. Bad data (DataError) is different: it
-// stops the game with its one line, so it passes through.
+// A hook that throws stops itself, not the frame (see guard.h).
 template <class F>
 void Guarded(Component* c, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const DataError&) {
-    throw;
-  } catch (const std::exception& e) {
-    Log(std::string("exception in ") + hook + " of " + typeid(*c).name() + " on \"" + c->gameObject().Path() +
-        "\": " + e.what());
-  }
+  RunGuarded(std::string(hook) + " of " + typeid(*c).name() + " on \"" + c->gameObject().Path() + "\"",
+             std::forward<F>(f));
 }
 }  // namespace
 

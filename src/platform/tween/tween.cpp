@@ -1,5 +1,7 @@
 #include "platform/tween/tween.h"
 
+#include "platform/engine/guard.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -380,7 +382,9 @@ void TweenManager::Update(float dt, float unscaledDt) {
   // Indexing, not iterators: actions may append to added_ but never to tweens_ while we run.
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
     Tween& t = *tweens_[i];
-    if (!t.finished_) t.Advance(t.unscaled_ ? unscaledDt : dt);
+    if (t.finished_) continue;
+    // An action that throws ends its own tween only (guard.h).
+    if (!RunGuarded("a tween action", [&] { t.Advance(t.unscaled_ ? unscaledDt : dt); })) t.finished_ = true;
   }
   updating_ = false;
   std::erase_if(tweens_, [](const TweenPtr& t) {

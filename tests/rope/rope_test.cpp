@@ -264,6 +264,28 @@ TEST(RopeWorldTest, SamePhaseNeverCollidesOtherPhasesDo) {
   }
 }
 
+TEST(RopeWorldTest, FallsOntoBoxesAndTheFloor) {
+  struct Case {
+    bool box;
+    float floorHeight;
+    float restsAt;  // centre height of the particles over the box or floor
+  };
+  // The box is turned 45 degrees about y (its top stays level), which exercises the rotation.
+  for (const Case& c : {Case{false, 0.0f, 0.045f}, Case{false, 0.5f, 0.545f}, Case{true, 0.0f, 1.25f + 0.045f}}) {
+    RopeWorld w;
+    w.Settings().floorHeight = c.floorHeight;
+    RopeBox box{{0.0f, 1.0f, 0.0f}, glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)), {1.0f, 0.25f, 1.0f}};
+    if (c.box) w.SetBoxes(std::span<const RopeBox>(&box, 1));
+    std::vector<glm::vec3> pts;
+    for (int k = 0; k < 12; ++k) pts.push_back({-0.33f + k * kSpacing, 2.0f, 0.0f});
+    RopeDef def;
+    def.capacity = 12;
+    int rope = w.CreateRope(def, pts);
+    for (int i = 0; i < 120; ++i) w.Step(kDt, false);
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(w.Position(w.FirstParticle(rope) + k).y, c.restsAt, 0.01f) << k;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(RopeSolverTest, EventRaisedOncePerStepOnlyWhileSubscribed) {

@@ -16,6 +16,7 @@
 #include "player/language_manager.h"
 #include "player/my_game_info.h"
 #include "tests/board/board_world.h"
+#include "tests/support/game_services.h"
 #include "ui/my_panel_manager.h"
 #include "ui/panel_manager.h"
 #include "ui/ui_manager.h"
@@ -45,16 +46,7 @@ fs::path FreshDataDir() {
 }
 
 // Services live for the process in the game; each test starts them afresh.
-void ResetServices() {
-  UiManager::ResetInstanceForTests();
-  PanelManager::ResetInstanceForTests();
-  MyPanelManager::ResetInstanceForTests();
-  MyGameManager::ResetInstanceForTests();
-  MyGameInfo::ResetInstanceForTests();
-  AdControl::ResetInstanceForTests();
-  AndroidControl::ResetInstanceForTests();
-  LanguageManager::ResetInstanceForTests();
-}
+void ResetServices() { testsupport::ResetGameServices(); }
 
 std::string CallText(const json& e) {
   std::string s = e["method"].get<std::string>() + "(";

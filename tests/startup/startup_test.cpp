@@ -17,28 +17,15 @@
 #include "platform/runtime/runtime.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
-#include "player/ad_control.h"
-#include "player/android_control.h"
-#include "player/language_manager.h"
 #include "player/my_game_info.h"
-#include "ui/my_panel_manager.h"
-#include "ui/panel_manager.h"
+#include "tests/support/game_services.h"
 #include "ui/ui_manager.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void ResetServices() {
-  UiManager::ResetInstanceForTests();
-  PanelManager::ResetInstanceForTests();
-  MyPanelManager::ResetInstanceForTests();
-  MyGameManager::ResetInstanceForTests();
-  MyGameInfo::ResetInstanceForTests();
-  AdControl::ResetInstanceForTests();
-  AndroidControl::ResetInstanceForTests();
-  LanguageManager::ResetInstanceForTests();
-}
+void ResetServices() { testsupport::ResetGameServices(); }
 
 struct Call {
   std::string method;

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_loader.h"
 #include "player/android_helper.h"
 #include "player/my_game_info.h"
+#include "tests/support/game_services.h"
 #include "tools/levelgen/rest_shape.h"
 
 namespace fs = std::filesystem;
@@ -123,15 +124,14 @@ BoardWorld::BoardWorld(const std::string& assetsDir)
   // The host calls (ads, analytics, vibration) go out only on Android; the tests watch them.
   engine.SetPlatform(plat::PlatformId::Android);
   RegisterAll();
-  MyGameManager::ResetInstanceForTests();
-  MyGameInfo::ResetInstanceForTests();
+  testsupport::ResetGameServices();
 }
 
 BoardWorld::~BoardWorld() {
   driver_.reset();
   tweens.KillAll();
-  MyGameManager::ResetInstanceForTests();
-  MyGameInfo::ResetInstanceForTests();
+  // The services point into this runtime's scene and UI root; the next world builds fresh ones.
+  testsupport::ResetGameServices();
   plat::SetAssetsDir(previousAssets_);
   std::error_code ec;
   fs::remove_all(dataDir, ec);

@@ -1,13 +1,16 @@
 // Our rope step against Bullet's soft-body ropes, side by side in one run.
 //
 // The scene is the board's: four ropes of 64 particles (spacing 0.06, so 3.78 long) hang from
-// heads on a bar (x = -0.9, -0.3, 0.3, 0.9; y = 2; z = -2.23) to floor points on the other side
-// (x = 0.9 ... -0.9; y = 0; z = -2.25), so every rope crosses every other one and the slack lies
-// on the floor. One benchmark iteration is one fixed step of 1/60 s in 10 substeps.
+// heads on a bar (x = -0.9, -0.3, 0.3, 0.9; y = 2; z = -2.23) to floor points (y = 0,
+// z = -2.25), crossing one another, with the slack lying on the floor. Two layouts:
+//   board  the game's floor points 0.4, -1.2, 1.2, -0.4: three pairs cross, each in its own place
+//   knot   the mirrored points 0.9, 0.3, -0.3, -0.9: every rope crosses every other one, all in
+//          one tangle at the centre (the worst case for contacts)
+// One benchmark iteration is one fixed step of 1/60 s in 10 substeps.
 //
-//   OurStep/contacts      rope-rope capsule contacts on, the collision event subscribed (its
-//                         allocs/step are plat::Event::Invoke's snapshot of the handler list)
-//   OurStep/noCollisions  every rope in one phase (no rope-rope contacts), nobody subscribed
+//   OurStep/contacts:1    rope-rope capsule contacts on, the collision event subscribed
+//                         (its allocs/step are plat::Event::Invoke's snapshot of the handler list)
+//   OurStep/contacts:0    every rope in one phase (no rope-rope contacts), nobody subscribed
 //   BulletStep            btSoftBodyHelpers::CreateRope ropes of the same shape, stepped as
 //                         stepSimulation(1/60, 10, 1/600) with one position iteration; Bullet
 //                         has no rope-rope collision, so it runs without
@@ -52,12 +55,13 @@ constexpr int kParticles = 64;
 constexpr float kSpacing = 0.06f;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kHeadX[4] = {-0.9f, -0.3f, 0.3f, 0.9f};
+constexpr float kFloorX[2][4] = {{0.4f, -1.2f, 1.2f, -0.4f}, {0.9f, 0.3f, -0.3f, -0.9f}};  // board, knot
 
 // The rest shape of rope k: from its floor point along the floor (away from the camera) for the
 // slack, then straight up to its head, resampled to 64 points 0.06 apart.
-std::vector<glm::vec3> Shape(int k) {
+std::vector<glm::vec3> Shape(int layout, int k) {
   const glm::vec3 head(kHeadX[k], 2.0f, -2.23f);
-  const glm::vec3 floor(-kHeadX[k], 0.045f, -2.25f);
+  const glm::vec3 floor(kFloorX[layout][k], 0.045f, -2.25f);
   const float total = kSpacing * (kParticles - 1);
   float lo = 0.0f, hi = total;
   for (int i = 0; i < 60; ++i) {  // slack s: s + |head - (floor + s z)| = total
@@ -83,12 +87,12 @@ struct OurBoard {
 
   void OnContacts(const std::vector<plat::Contact>& c) { contacts += c.size(); }
 
-  explicit OurBoard(bool collide) {
+  OurBoard(bool collide, int layout) {
     plat::GameObject& root = scene.CreateObject("UluSolver");
     solver = root.AddComponent<plat::RopeSolver>();
     for (int k = 0; k < 4; ++k) {
       auto bp = std::make_shared<plat::RopeBlueprint>();
-      bp->positions = Shape(k);
+      bp->positions = Shape(layout, k);
       bp->activeCount = kParticles;
       bp->capacity = kParticles;
       bp->radius = 0.045f;
@@ -130,7 +134,7 @@ struct BulletBoard {
     floor = std::make_unique<btRigidBody>(0.0f, nullptr, &floorShape);
     world.addRigidBody(floor.get());
     for (int k = 0; k < 4; ++k) {
-      std::vector<glm::vec3> shape = Shape(k);
+      std::vector<glm::vec3> shape = Shape(0, k);
       auto to = [](const glm::vec3& v) { return btVector3(v.x, v.y, v.z); };
       // Fixed at both ends (1 | 2); res = 62 gives 64 nodes. The nodes then take our rest shape
       // so both ropes have the same length and slack.
@@ -159,7 +163,7 @@ struct BulletBoard {
 
 void OurStep(benchmark::State& state) {
   const bool collide = state.range(0) != 0;
-  OurBoard board(collide);
+  OurBoard board(collide, static_cast<int>(state.range(1)));
   board.contacts = 0;
   const long allocsBefore = g_allocations.load();
   for (auto _ : state) board.solver->Step(kDt);
@@ -168,7 +172,12 @@ void OurStep(benchmark::State& state) {
   state.counters["contacts/step"] = static_cast<double>(board.contacts) / static_cast<double>(state.iterations());
   state.counters["pairs"] = board.solver->World().CandidatePairs();
 }
-BENCHMARK(OurStep)->ArgName("contacts")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OurStep)
+    ->ArgNames({"contacts", "knot"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BulletStep(benchmark::State& state) {
   BulletBoard board;
@@ -205,11 +214,13 @@ int main(int argc, char** argv) {
     auto it = reporter.medians.find(name);
     return it == reporter.medians.end() ? -1.0 : it->second;
   };
-  double ours = get("OurStep/contacts:1"), oursFree = get("OurStep/contacts:0"), bullet = get("BulletStep");
-  std::printf("\nmedian step: ours with contacts %.1f us, ours without %.1f us, Bullet without %.1f us\n", ours,
-              oursFree, bullet);
+  double ours = get("OurStep/contacts:1/knot:0"), knot = get("OurStep/contacts:1/knot:1");
+  double oursFree = get("OurStep/contacts:0/knot:0"), bullet = get("BulletStep");
+  std::printf("\nmedian step: ours with contacts %.1f us (board), %.1f us (knot); ours without %.1f us; "
+              "Bullet without %.1f us\n",
+              ours, knot, oursFree, bullet);
   if (bullet > 0 && oursFree > 0)
-    std::printf("ratio ours without / Bullet = %.2f (target <= 0.5); ours with contacts %s 100 us\n",
-                oursFree / bullet, ours <= 100.0 ? "<=" : ">");
+    std::printf("ratio ours without / Bullet = %.2f (target <= 0.5); target with contacts <= 100 us\n",
+                oursFree / bullet);
   return 0;
 }

@@ -148,7 +148,10 @@ void RopeWorld::BuildCandidates(float dt) {
           float gap =
               glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
           if (gap > threshold) continue;
-          pairs_.push_back(Pair{a.particle, b.particle, (a.reach + b.reach) / static_cast<float>(substeps), 0,
+          // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
+          // its other contacts during the step.
+          const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
+          pairs_.push_back(Pair{a.particle, b.particle, motion, 0,
                                 static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
                                 static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
         }
@@ -182,7 +185,7 @@ void RopeWorld::SolveRopeContacts() {
     float c = dist - (a0.radius + b0.radius);
     if (c >= 0.0f) {
       // Apart by c: at the step's motion bound they cannot touch for this many more substeps.
-      pr.wait = pr.motion > 1e-7f ? static_cast<int>(std::min(c / pr.motion, 64.0f)) - 1 : 64;
+      pr.wait = static_cast<int>(std::min(c / pr.motion, 64.0f)) - 1;
       continue;
     }
     const float wa0 = a0.invMass * (1 - s), wa1 = a1.invMass * s;

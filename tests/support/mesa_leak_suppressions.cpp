@@ -1,0 +1,20 @@
+// Linked into every test program that renders with Mesa's software rasteriser.
+//
+// Mesa (and LLVM inside it) keeps a few allocations for the life of the process; they are not
+// ours, and the sanitizer build must not fail over them. The driver is unloaded before the leak
+// check runs, which would leave its frames nameless, so it is pinned.
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+namespace {
+[[maybe_unused]] const bool kDriverPinned = [] {
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+    dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+  return true;
+}();
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n";
+}

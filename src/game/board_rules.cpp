@@ -9,6 +9,10 @@
 namespace {
 
 constexpr float kPointSpacing = 0.8f;
+// The floor lies well below the bar so that a rope of playing length hangs nearly straight from
+// head to end and little of it lies on the floor: slack piled on the floor is what made ropes
+// that no longer cross still touch their neighbours.
+constexpr float kFloorY = -1.1f;
 constexpr float kPointZ = -2.6f;
 constexpr float kHeadSpacing = 0.6f;
 constexpr float kBarZ = -2.23f;
@@ -21,7 +25,7 @@ std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 glm::vec3 BoardRules::PointPosition(int index) {
   const float first = -0.5f * kPointSpacing * static_cast<float>(kPointCount - 1);
-  return {first + kPointSpacing * static_cast<float>(index), 0.0f, kPointZ};
+  return {first + kPointSpacing * static_cast<float>(index), kFloorY, kPointZ};
 }
 
 float BoardRules::BarHeight(int type) { return type == 1 ? kLongBarHeight : kShortBarHeight; }

@@ -180,7 +180,7 @@ TEST(BoardSceneTest, TheWholeBoardIsInViewAndThePointsAreEasyToHit) {
   };
   for (std::size_t i = 0; i < 6; ++i) {
     plat::GameObject* p = hc.points[i];
-    EXPECT_EQ(p->transform().Position(), glm::vec3(xs[i], 0, -2.6f));
+    EXPECT_EQ(p->transform().Position(), glm::vec3(xs[i], -1.1f, -2.6f));
     EXPECT_TRUE(p->CompareTag("Handle"));
     auto* col = p->GetComponent<plat::SphereCollider>();
     ASSERT_NE(col, nullptr);

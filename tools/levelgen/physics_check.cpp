@@ -2,6 +2,7 @@
 // physics clears the way the crossing rule says.
 //
 //   levelgen_physics [--tight] [--grow-at-floor] [--retries N] [--verbose]
+//   levelgen_physics --wound
 //
 // The ropes are set up as the game sets them up (rest shape, end pinned 0.35 in front of particle
 // 0 on its floor point, head pinned on the bar, rest length tweened to 4 or 6 over 2 s), and each
@@ -12,7 +13,10 @@
 // slack. --grow-at-floor builds each rope head first, so the cursor adds and removes length next to
 // the floor end instead of the head (the reel-in then shortens it there too). --retries N lifts a
 // held end and puts it back (a free landing) up to N times after a landing. A diagnostic for
-// tuning the ropes and the levels, not a test: it takes seconds.
+// tuning the ropes and the levels, not a test: it takes seconds. --wound tries every first move of
+// every board from its start and counts, among the ropes the rule releases, those unwound (twist 0
+// with every rope on the board, twists.h) that left or stayed and those still wound that left or
+// stayed: a fair board has only the first and the last.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include "platform/rope/rope_world.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/rest_shape.h"
+#include "tools/levelgen/twists.h"
 
 namespace {
 
@@ -38,6 +43,16 @@ constexpr float kReelSpeed = 7.5f;
 constexpr float kContactDistance = 0.01f;
 const glm::vec3 kLift{0.0f, 0.6f, -1.0f};
 const glm::vec3 kPinOffset{0.0f, 0.0f, 0.35f};
+
+// The board scene's solver settings (assets/scenes/board.json); the rest are the defaults.
+plat::SolverDef SceneSolver() {
+  plat::SolverDef d;
+  d.floorHeight = BoardRules::PointPosition(0).y;
+  d.floorFriction = 1.5f;
+  d.ropeFriction = 0.0f;
+  d.damping = 0.1f;
+  return d;
+}
 
 float OutQuad(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
@@ -156,7 +171,7 @@ class BoardSim {
   Board board_;
   BoardRules rules_;
   bool headFirst_ = false;
-  plat::RopeWorld world_;
+  plat::RopeWorld world_{SceneSolver()};
   std::vector<Rope> ropes_;
   float time_ = 0.0f;
 };
@@ -190,6 +205,38 @@ bool Play(const Board& board, const std::vector<BoardMove>& solution, bool tight
   return ok && BoardRules::IsClear(ends);
 }
 
+// Every first move of the board, each from a fresh start: the ropes the rule releases should
+// leave when unwound (twist 0 with every rope on the board) and stay when wound.
+void CheckFirstMoves(const Board& board, int counts[4]) {
+  const BoardRules rules(board.ropeCount, board.type);
+  const levelgen::Twists twists = levelgen::Twists::Initial(board);
+  for (const BoardMove& m : rules.LegalMoves(board.ends)) {
+    BoardRules::Ends ends = board.ends;
+    const int lo = std::min(m.from, m.to), hi = std::max(m.from, m.to), step = m.to > m.from ? 1 : -1;
+    auto twist = [&](int a, int b) {
+      int t = twists.Of(a, b);
+      const int other = a == m.rope ? b : b == m.rope ? a : -1;
+      if (other >= 0 && ends[std::size_t(other)] > lo && ends[std::size_t(other)] < hi) t += step;
+      return t;
+    };
+    BoardRules::Ends moved = ends;
+    moved[std::size_t(m.rope)] = m.to;
+    const BoardRules::Ends after = rules.Land(moved);
+    BoardSim sim(board, false, false);
+    sim.Wait(kSettle);
+    sim.Carry(m.rope, m.to);
+    std::vector<int> held = sim.Land(moved);
+    for (int k = 0; k < board.ropeCount; ++k) {
+      if (after[std::size_t(k)] != BoardRules::kOffBoard) continue;
+      bool wound = false;
+      for (int o = 0; o < board.ropeCount; ++o)
+        if (o != k && twist(k, o) != 0) wound = true;
+      const bool stayed = std::find(held.begin(), held.end(), k) != held.end();
+      ++counts[(wound ? 2 : 0) + (stayed ? 1 : 0)];
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,10 +250,18 @@ int main(int argc, char** argv) {
       growAtFloor = true;
     } else if (arg == "--retries" && i + 1 < argc) {
       retries = std::max(0, std::atoi(argv[++i]));
+    } else if (arg == "--wound") {
+      const levelgen::Content content = levelgen::Generate();
+      int counts[4] = {0, 0, 0, 0};
+      for (const auto& r : content.levels) CheckFirstMoves(r.board, counts);
+      for (const auto& r : content.challenges) CheckFirstMoves(r.board, counts);
+      std::printf("first moves: unwound left %d, unwound held %d, wound left %d, wound held %d\n", counts[0],
+                  counts[1], counts[2], counts[3]);
+      return 0;
     } else if (arg == "--verbose") {
       verbose = true;
     } else {
-      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--grow-at-floor] [--retries N] [--verbose]\n");
+      std::fprintf(stderr, "usage: levelgen_physics [--tight] [--grow-at-floor] [--retries N] [--verbose] | --wound\n");
       return 2;
     }
   }

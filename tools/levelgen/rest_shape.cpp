@@ -116,7 +116,7 @@ float LayerBow(int layer) { return 0.05f + 0.26f * static_cast<float>(layer); }
 plat::RopeBlueprint BuildRestShape(const RestShapeKey& key) {
   const glm::vec3 point = BoardRules::PointPosition(key.point);
   const glm::vec3 head = BoardRules::HeadPosition(key.rope, key.ropeCount, key.type);
-  const Vec3d start{point.x, RopeRadius(key.type), kFloorParticleZ};
+  const Vec3d start{point.x, point.y + RopeRadius(key.type), kFloorParticleZ};
   const Vec3d end{head.x, head.y, kHeadZ};
   const double bow = LayerBow(key.layer);
   auto curve = [&](double t) {

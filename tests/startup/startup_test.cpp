@@ -158,6 +158,12 @@ TEST_F(StartupTest, PauseOnlyLogsAndResumeAsksForAnInterstitialUnlessAVideoRuns)
   g.rt->engine().SetPaused(true);
   EXPECT_EQ(log.CountLines("进入后台"), 1);
   EXPECT_EQ(g.Count("showIntAd", "game_awaken"), 0);
+  // In the background no time passes and nothing runs.
+  const float time = g.rt->engine().Time();
+  const long frames = g.rt->FramesRun();
+  g.Frames(30);
+  EXPECT_EQ(g.rt->engine().Time(), time);
+  EXPECT_EQ(g.rt->FramesRun(), frames);
   g.rt->engine().SetPaused(false);
   EXPECT_EQ(log.CountLines("isVedioingFalse"), 1);
   EXPECT_EQ(g.Count("showIntAd", "game_awaken"), 1);

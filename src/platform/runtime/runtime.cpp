@@ -56,6 +56,12 @@ bool Runtime::HasCurrent() { return g_current != nullptr; }
 void Runtime::LoadScene(const std::string& resourcePath) { LoadSceneResource(scene_, resourcePath); }
 
 void Runtime::Frame(float dt) {
+  // In the background the game does not run, as on a phone: no time passes (a time challenge's
+  // clock stands still), and host answers wait for the return.
+  if (engine_.IsPaused()) {
+    input_.BeginFrame();
+    return;
+  }
   dt = std::clamp(dt, 0.0f, kMaxFrameTime);
   engine_.BeginFrame(dt);
   host_->DeliverPending();

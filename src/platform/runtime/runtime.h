@@ -9,6 +9,7 @@
 //   6. audio and the UI toolkit update; the desktop shell then draws
 //   7. objects destroyed during the frame are freed; this-frame input flags are cleared
 // Headless runs pass exactly 1/60 s per frame, so every run with the same seed is the same.
+// While the application is paused (in the background) a frame does nothing at all.
 #pragma once
 
 #include <cstdint>

@@ -18,8 +18,9 @@ class HandlePin : public plat::Component {
   plat::MeshRenderer* m1 = nullptr;
   plat::MeshRenderer* m2 = nullptr;
 
-  // Shows skin id next to the base part.
-  void ChangePin(int id);
+  // Shows skin id next to the base part; an id outside the list shows the base part alone and
+  // returns false.
+  bool ChangePin(int id);
   // Colours m1, m2 and the current skin only (the base keeps its colour when another skin is on).
   void ChangeColor(const glm::vec4& c);
 

@@ -7,6 +7,7 @@
 #include "game/my_game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/physics.h"
@@ -168,8 +169,10 @@ void RopeHandleControl::Landed(plat::GameObject* end, plat::GameObject* p, bool 
 }
 
 void RopeHandleControl::ChangePin(int id) {
+  bool known = true;
   for (auto* e : ends)
-    if (auto* hp = e ? e->GetComponent<HandlePin>() : nullptr) hp->ChangePin(id);
+    if (auto* hp = e ? e->GetComponent<HandlePin>() : nullptr) known = hp->ChangePin(id) && known;
+  if (!known) plat::Log("RopeHandleControl: no pin skin " + std::to_string(id) + "; showing skin 0");
 }
 
 void RopeHandleControl::CheckHandle() {

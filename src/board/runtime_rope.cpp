@@ -7,6 +7,7 @@
 #include "board/rope_handle_control.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/resources.h"
 #include "platform/pool/effect_pool.h"
 #include "platform/rope/rope.h"
 #include "platform/scene/game_object.h"
@@ -184,8 +185,12 @@ void RuntimeRope::FinishReelIn() {
   ShakeIfVibratorOn();
 }
 
+std::string RuntimeRope::MaterialPath(int id) { return "Materials/Rope/Rope" + std::to_string(id); }
+
+bool RuntimeRope::HasMaterial(int id) { return plat::ResolveResource(MaterialPath(id), ".json").has_value(); }
+
 void RuntimeRope::ChangeMaterial(int id) {
-  plat::Material m = plat::Material::Load("Materials/Rope/Rope" + std::to_string(id));
+  plat::Material m = plat::Material::Load(MaterialPath(id));
   if (auto* r = gameObject().GetComponent<plat::MeshRenderer>()) r->SetMaterial(m);
   if (plat::GameObject* head = Head())
     if (auto* r = head->GetComponentInChildren<plat::MeshRenderer>()) r->SetMaterial(m);

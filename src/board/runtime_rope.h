@@ -52,7 +52,10 @@ class RuntimeRope : public plat::Component {
   void ReSetRope(int ropeNum, int type);
   void AddParticleCollision();
   void RemoveParticleCollision();
+  // Rope skin id's material; throws DataError when it is missing or broken.
   void ChangeMaterial(int id);
+  static std::string MaterialPath(int id);
+  static bool HasMaterial(int id);  // the skin's material file exists
   void ChangeColor();
 
   // The contact test is armed and waits for the next solver step.

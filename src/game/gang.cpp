@@ -1,8 +1,11 @@
 #include "game/gang.h"
 
+#include "platform/engine/log.h"
 #include "platform/scene/game_object.h"
 
 void Gang::SetGang(int id) {
+  // An id outside the list (a damaged save) hides every bar skin.
+  if (id < 0 || static_cast<std::size_t>(id) >= gangs.size()) plat::Log("Gang: no bar skin " + std::to_string(id));
   for (std::size_t k = 0; k < gangs.size(); ++k)
     if (gangs[k]) gangs[k]->SetActive(static_cast<int>(k) == id);
 }

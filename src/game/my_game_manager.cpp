@@ -89,11 +89,19 @@ void MyGameManager::LoadLevel(int level) {
     level = plat::RandomRange(kRandomLevelFloor, info.maxLevel);
     info.SetCurrLevel(level);
   }
-  levelConfig = info.GetLevelConfig(level);
-  if (!levelConfig) {
-    plat::Log("MyGameManager: no level row " + std::to_string(level));
+  std::shared_ptr<const LevelsConfig> row = info.GetLevelConfig(level);
+  // A stored level with no row (0 or below from a damaged or edited save) would otherwise give a
+  // board without ropes on every start and every restart: the player starts over at level 1.
+  if (!row && level != kTutorialLevel) {
+    plat::Log("MyGameManager: no level row " + std::to_string(level) + "; loading level 1");
+    info.SetCurrLevel(kTutorialLevel);
+    row = info.GetLevelConfig(kTutorialLevel);
+  }
+  if (!row) {
+    plat::Log("MyGameManager: no level row " + std::to_string(kTutorialLevel));
     return;
   }
+  levelConfig = row;
   if (stepTimer) stepTimer->Kill();
   PlaceBar(levelConfig->type());
   SetUpBoard(levelConfig->ropeNumber(), levelConfig->levelConfig(), levelConfig->type(), false);
@@ -136,6 +144,12 @@ void MyGameManager::NextLevel() {
 
 void MyGameManager::UpdataSkin() {
   int skin = MyGameInfo::Instance().currSkin();
+  // A skin number with no material (a damaged or edited save) must not stop every launch. A
+  // material file that exists but is broken is still bad data and stops the game.
+  if (!RuntimeRope::HasMaterial(skin)) {
+    plat::Log("MyGameManager: no rope skin " + std::to_string(skin) + "; showing skin 0");
+    skin = 0;
+  }
   for (RuntimeRope* r : ropes)
     if (r) r->ChangeMaterial(skin);
   ChangeColor();

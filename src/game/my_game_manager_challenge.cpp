@@ -17,11 +17,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void MyGameManager::LoadChallengeLevel(int level) {
-  challengeLevelConfig = MyGameInfo::Instance().GetChallengeLevelsConfig(level);
-  if (!challengeLevelConfig) {
-    plat::Log("MyGameManager: no challenge row " + std::to_string(level));
+  std::shared_ptr<const ChallengeLevelsConfig> found = MyGameInfo::Instance().GetChallengeLevelsConfig(level);
+  // No row (a bad number from outside): the board and the row it was built from stay as they are.
+  if (!found) {
+    plat::Log("MyGameManager: no challenge row " + std::to_string(level) + "; board unchanged");
     return;
   }
+  challengeLevelConfig = found;
   const ChallengeLevelsConfig& row = *challengeLevelConfig;
   plat::Log(std::to_string(row.level()));
   if (stepTimer) stepTimer->Kill();

@@ -67,23 +67,49 @@ DriverHooks HeadlessHooks(plat::Runtime& rt) {
   return hooks;
 }
 
-int RunHeadless(plat::Runtime& rt, const Options& o) {
+bool Driven(const Options& o) { return !o.script.empty() || o.autoplay > 0; }
+
+// The script or the autoplay, in frames of 1/60 s, then `thenFrames` more frames unless the game
+// quit; the script's or the autoplay's exit code.
+int RunDriven(plat::Runtime& rt, const Options& o, long thenFrames) {
+  ScriptDriver driver(HeadlessHooks(rt));
+  int code = 0;
   if (!o.script.empty()) {
-    std::string text = ReadScript(o.script);
-    ScriptDriver driver(HeadlessHooks(rt));
-    driver.RunText(text, o.script == "-" ? "<stdin>" : o.script);
-    if (o.frames > 0) driver.Frames(static_cast<int>(o.frames));
-    return 0;
+    driver.RunText(ReadScript(o.script), o.script == "-" ? "<stdin>" : o.script);
+  } else {
+    code = RunAutoplay(static_cast<int>(o.autoplay), driver);
   }
-  if (o.autoplay > 0) return RunAutoplay(static_cast<int>(o.autoplay), HeadlessHooks(rt));
+  if (thenFrames > 0) driver.Frames(static_cast<int>(thenFrames));
+  return code;
+}
+
+int RunHeadless(plat::Runtime& rt, const Options& o) {
+  if (Driven(o)) return RunDriven(rt, o, o.frames);
   long frames = o.frames > 0 ? o.frames : 600;
   for (long i = 0; i < frames && !rt.engine().QuitRequested(); ++i) rt.Frame(plat::Runtime::kFixedStep);
   return 0;
 }
 
-}  // namespace
+#ifdef SNARLIX_HAS_DESKTOP
+int RunScreenshot(plat::Runtime& rt, const Options& o) {
+  int code = 0;
+  if (Driven(o)) {
+    code = RunDriven(rt, o, 0);
+    if (rt.engine().QuitRequested()) {
+      std::fprintf(stderr, "snarlix: the game quit during the %s; no screenshot written\n",
+                   o.script.empty() ? "autoplay" : "script");
+      return 1;
+    }
+  }
+  DesktopOptions d;
+  d.screenshot = o.screenshot;
+  d.frames = o.frames;
+  const int shot = RunDesktop(rt, d);
+  return shot != 0 ? shot : code;
+}
+#endif
 
-int Run(const Options& o) {
+int RunGame(const Options& o) {
   plat::RuntimeDef def;
   def.headless = o.headless && o.screenshot.empty();
   def.dataDir = o.dataDir;
@@ -102,26 +128,39 @@ int Run(const Options& o) {
     return 1;
   }
 #endif
-  try {
-    RegisterAllComponents();
-    plat::Runtime rt(def);
-    rt.LoadScene("scenes/board");
-    if (def.headless) return RunHeadless(rt, o);
+  RegisterAllComponents();
+  plat::Runtime rt(def);
+  rt.LoadScene("scenes/board");
+  if (def.headless) return RunHeadless(rt, o);
 #ifdef SNARLIX_HAS_DESKTOP
-    DesktopOptions d;
-    d.fullscreen = o.fullscreen;
-    d.screenshot = o.screenshot;
-    d.frames = o.frames;
-    return RunDesktop(rt, d);
+  if (!o.screenshot.empty()) return RunScreenshot(rt, o);
+  DesktopOptions d;
+  d.fullscreen = o.fullscreen;
+  return RunDesktop(rt, d);
 #else
-    return 1;
+  return 1;
 #endif
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+  try {
+    return RunGame(o);
   } catch (const plat::DataError& e) {
     std::fprintf(stderr, "snarlix: %s\n", e.what());
     return 2;
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "snarlix: %s\n", e.what());
     return 2;
+  } catch (const std::exception& e) {
+    // Anything else (a host that cannot start, a failed allocation, ...) still ends with one line
+    // and an exit code rather than an abort.
+    std::fprintf(stderr, "snarlix: %s\n", e.what());
+    return 70;
+  } catch (...) {
+    std::fprintf(stderr, "snarlix: an unknown error stopped the game\n");
+    return 70;
   }
 }
 

@@ -1,7 +1,9 @@
 // snarlix: opens the game, or runs it headless for tests, scripts, autoplay and screenshots.
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -9,33 +11,89 @@
 
 #include "app/game_app.h"
 
+namespace {
+
+// Mistakes on the command line end the program with this code (sysexits' EX_USAGE).
+constexpr int kUsageError = 64;
+
+// A whole number written as plain digits, all of it: no sign, no spaces, no exponent.
+template <typename T>
+std::optional<T> WholeNumber(const std::string& s) {
+  T v{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || s[0] == '-' || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// CLI11 puts the option's name in front of the message: "--frames: must be ...".
+CLI::Validator CountCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        auto v = WholeNumber<long>(s);
+        if (!v || *v < 1) return "must be a whole number of at least 1";
+        if (*v > INT_MAX) return "must be a whole number from 1 to " + std::to_string(INT_MAX);
+        return {};
+      },
+      "N>=1");
+}
+
+CLI::Validator SeedCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        if (WholeNumber<std::uint64_t>(s)) return {};
+        return "a seed is a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not \"" + s + "\"";
+      },
+      "0..2^64-1");
+}
+
+// Empty when the host text is one the bridge can start, else what is wrong with it.
+std::string HostProblem(const std::string& host) {
+  if (host == "sim" || host == "ios") return {};
+  if (host.rfind("pipe:", 0) == 0) {
+    if (host.find_first_not_of(" \t", 5) == std::string::npos) return "--host pipe: needs a command after the colon";
+    return {};
+  }
+  return "--host must be sim, ios or pipe:COMMAND (got \"" + host + "\")";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"Snarlix - untangle the ropes.\n\nWith no options, opens the game in a window.", "snarlix"};
   snarlix_app::Options o;
   std::optional<std::uint64_t> seed;
   cli.set_version_flag("--version", std::string("snarlix ") + SNARLIX_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no sound");
-  cli.add_option("--frames", o.frames, "Run this many frames, then exit (headless, or with --screenshot)")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--script", o.script, "Headless: run a script of input commands ('-' reads stdin)");
-  cli.add_option("--autoplay", o.autoplay, "Headless: play the next N levels by their shortest solutions")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--seed", seed, "Make every random draw of the run reproducible");
+  cli.add_option("--frames", o.frames,
+                 "Run this many frames, then exit (headless, or with --screenshot); after --script or --autoplay, "
+                 "this many more")
+      ->check(CountCheck());
+  auto* script = cli.add_option("--script", o.script,
+                                "Run a script of input commands ('-' reads stdin); headless, or before --screenshot");
+  auto* autoplay = cli.add_option("--autoplay", o.autoplay,
+                                  "Play the next N levels by their shortest solutions; headless, or before --screenshot")
+                       ->check(CountCheck());
+  script->excludes(autoplay);
+  cli.add_option("--seed", seed, "Make every random draw of the run reproducible (0 to 18446744073709551615)")
+      ->check(SeedCheck());
   cli.add_option("--data-dir", o.dataDir, "Where progress is saved (default $XDG_DATA_HOME/snarlix)");
   cli.add_option("--host", o.host, "Host bridge: sim (default), ios, or pipe:COMMAND");
-  cli.add_option("--screenshot", o.screenshot, "Render --frames N frames offscreen and write frame N as PNG");
+  cli.add_option("--screenshot", o.screenshot,
+                 "Render --frames N frames (default 1) offscreen and write the last as PNG; with --script or "
+                 "--autoplay, that runs first (1/60 s frames) and the N frames follow");
   cli.add_option("--language", o.language, "System language override (English, ChineseSimplified, French, ...)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    const int code = cli.exit(e);  // --help and --version are "errors" that exit 0
+    return code == 0 ? 0 : kUsageError;
   }
   o.seed = seed;
   if (!o.script.empty() || o.autoplay > 0) o.headless = true;
-  if (o.host != "sim" && o.host != "ios" && o.host.rfind("pipe:", 0) != 0) {
-    std::fprintf(stderr, "snarlix: --host must be sim, ios or pipe:COMMAND (got \"%s\")\n", o.host.c_str());
-    return 64;
+  if (std::string problem = HostProblem(o.host); !problem.empty()) {
+    std::fprintf(stderr, "snarlix: %s\n", problem.c_str());
+    return kUsageError;
   }
   return snarlix_app::Run(o);
 }

@@ -294,9 +294,31 @@ void ScriptDriver::NoteWindow(const std::string& name, bool shown) {
   Emit(j.dump());
 }
 
+bool ScriptDriver::QuitRequested() const {
+  return plat::Engine::HasCurrent() && plat::Engine::Current().QuitRequested();
+}
+
+void ScriptDriver::NoteQuit() {
+  if (quitReported_) return;
+  quitReported_ = true;
+  json j = Event("quit");
+  if (line_ > 0) j["line"] = line_;
+  Emit(j.dump());
+}
+
 void ScriptDriver::Frame() {
+  // Once the game has asked to quit, the program ends after this frame: no frame runs after it.
+  if (QuitRequested()) {
+    NoteQuit();
+    return;
+  }
   if (hooks_.frame) hooks_.frame();
   NoteWindowChanges();
+  if (QuitRequested()) NoteQuit();
+}
+
+void ScriptDriver::StartUp() {
+  if (plat::Engine::HasCurrent() && plat::Engine::Current().FrameCount() == 0) Frame();
 }
 
 void ScriptDriver::NoteWindowChanges() {
@@ -401,7 +423,14 @@ void ScriptDriver::Execute(const ScriptCommand& c) {
 }
 
 void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
-  for (const auto& c : commands) Execute(c);
+  StartUp();
+  for (const auto& c : commands) {
+    if (QuitRequested()) break;
+    line_ = c.line;
+    Execute(c);
+  }
+  if (QuitRequested()) NoteQuit();
+  line_ = 0;
 }
 
 void ScriptDriver::RunText(const std::string& text, const std::string& origin) { Run(ParseScript(text, origin)); }
@@ -515,12 +544,17 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
 
 int RunAutoplay(int n, const DriverHooks& hooks) {
   ScriptDriver driver(hooks);
+  return RunAutoplay(n, driver);
+}
+
+int RunAutoplay(int n, ScriptDriver& driver) {
   MyGameInfo& info = MyGameInfo::Instance();
   MyGameManager& gm = MyGameManager::Instance();
   // Right after the scene loads, start-up has not run yet: its first frame loads the level.
   for (int i = 0; i < 2 && !gm.levelConfig && !gm.challengeLevelConfig; ++i) driver.Frames(1);
   bool allWon = true;
-  for (int i = 0; i < n; ++i) {
+  int played = 0;
+  for (; played < n && !driver.QuitRequested(); ++played) {
     int level = gm.levelConfig ? gm.levelConfig->level() : info.currLevel();
     int moves = 0;
     std::string result = PlayLoadedBoard(driver, moves);
@@ -543,7 +577,7 @@ int RunAutoplay(int n, const DriverHooks& hooks) {
     gm.LoadLevel(info.currLevel());
     driver.Frames(2);
   }
-  return allWon ? 0 : 1;
+  return allWon && played == n ? 0 : 1;
 }
 
 }  // namespace snarlix_app

@@ -14,9 +14,20 @@
 //   frames N             N frames
 // A bad script is refused before anything runs, with the line number and what is wrong.
 //
+// Right after the scene loads no frame has run, and the game starts (main panel, first level) in
+// its first frame; so when no frame has run yet, the driver runs that start-up frame (frame 1)
+// before the first command, and a script can click "MainView/btnStart" straight away. The
+// frame numbers in the events are the engine's: the start-up frame is 1, the first command's
+// frames follow.
+//
+// Once the game asks to quit (the exit window's yes button), no further frame runs and no
+// further command is carried out; the driver reports it once as
+//   {"frame":42,"event":"quit","line":3}
+// ("line": the script line whose command made the game quit, absent outside a script).
+//
 // Events (one JSON object per line): level, lift, landing, move, armed, removed, win, fail,
-// rope_hint, sound, host (an outgoing host call), and window_shown / window_hidden (the window
-// manager's open windows, compared after every frame).
+// rope_hint, sound, host (an outgoing host call), window_shown / window_hidden (the window
+// manager's open windows, compared after every frame), and quit.
 #pragma once
 
 #include <functional>
@@ -62,10 +73,16 @@ class ScriptDriver {
   ScriptDriver(const ScriptDriver&) = delete;
   ScriptDriver& operator=(const ScriptDriver&) = delete;
 
+  // Runs the start-up frame when needed, then the commands until the game asks to quit.
   void Run(const std::vector<ScriptCommand>& commands);
   // Parses and runs; throws ScriptError on a bad script (before running anything) or when a
   // command cannot be carried out (a click on a missing object, a point off the screen).
   void RunText(const std::string& text, const std::string& origin);
+
+  // Runs the start-up frame when no frame has run yet.
+  void StartUp();
+  // The game asked to quit; Frame() no longer runs frames.
+  bool QuitRequested() const;
 
   void TapPoint(int k);
   void DragPoint(int k, int l);
@@ -88,18 +105,23 @@ class ScriptDriver {
   void Execute(const ScriptCommand& c);
   void Frame();
   void NoteWindowChanges();
+  void NoteQuit();
   bool Busy() const;
 
   DriverHooks hooks_;
   bool attached_ = false;
   std::vector<std::string> openWindows_;
+  int line_ = 0;  // the script line being carried out, 0 outside a script
+  bool quitReported_ = false;
 };
 
 // Plays the next n levels (from the player's current level) by their shortest solutions through
 // the same input path, printing one result line per level to the sink:
 //   {"autoplay":true,"level":7,"result":"win","moves":3}
 // A board that is not won is skipped. Returns 0 when every level was won, 1 otherwise.
+// Stops early when the game asks to quit; the levels not played then count as not won.
 int RunAutoplay(int n, const DriverHooks& hooks);
+int RunAutoplay(int n, ScriptDriver& driver);
 
 // Plays the board that is loaded now by its recorded solution (Config/Solutions.json) or, for a
 // board without one, by the shortest solution BoardRules finds; "win", "fail", "stuck" (the board

@@ -1,0 +1,28 @@
+# Runs the program once and checks what a person at the terminal would: the exit code, that
+# stderr is the one expected line (or stdout holds an expected line), and a file it must write.
+#   cmake -DCMD=<args separated by |> -DRC=<code> [-DERR=<regex>] [-DONE_LINE=ON] [-DOUT=<regex>]
+#         [-DFILE=<path>] -P run_check.cmake
+string(REPLACE "|" ";" cmd "${CMD}")
+if(FILE)
+  file(REMOVE "${FILE}")
+endif()
+execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT "${rc}" STREQUAL "${RC}")
+  message(FATAL_ERROR "exit ${rc}, expected ${RC}\nstderr:\n${err}")
+endif()
+if(DEFINED ERR AND NOT err MATCHES "${ERR}")
+  message(FATAL_ERROR "stderr does not match \"${ERR}\":\n${err}")
+endif()
+if(ONE_LINE)
+  string(REGEX MATCHALL "\n" newlines "${err}")
+  list(LENGTH newlines lines)
+  if(NOT lines EQUAL 1 OR NOT err MATCHES "\n$")
+    message(FATAL_ERROR "stderr is not one line:\n${err}")
+  endif()
+endif()
+if(DEFINED OUT AND NOT out MATCHES "${OUT}")
+  message(FATAL_ERROR "stdout does not match \"${OUT}\":\n${out}")
+endif()
+if(FILE AND NOT EXISTS "${FILE}")
+  message(FATAL_ERROR "${FILE} was not written")
+endif()

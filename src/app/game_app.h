@@ -25,7 +25,8 @@ struct Options {
 // Registers every component type the scene files may name (platform and game). Idempotent.
 void RegisterAllComponents();
 
-// Runs the game; returns the process exit code. Bad data ends it with one line and code 2.
+// Runs the game; returns the process exit code: 0, 1 when no window can be opened, 2 for bad data
+// or a bad script (one line), 64 for a command-line mistake, 70 for any other failure (one line).
 int Run(const Options& options);
 
 }  // namespace snarlix_app

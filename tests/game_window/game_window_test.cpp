@@ -20,6 +20,7 @@
 #include "platform/render/image_io.h"
 #include "platform/render/window.h"
 #include "platform/runtime/runtime.h"
+#include "tests/support/env_guard.h"
 #include "platform/scene/camera.h"
 #include "tests/support/game_services.h"
 
@@ -27,22 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct EnvGuard {
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value, 1);
-  }
-  ~EnvGuard() {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-};
+using testsupport::EnvGuard;
 
 class GameWindowTest : public ::testing::Test {
  protected:

@@ -9,28 +9,11 @@
 #include "board_fixture.h"
 #include "platform/render/image_io.h"
 #include "platform/runtime/runtime.h"
+#include "tests/support/env_guard.h"
 
 namespace {
 
-struct EnvGuard {  // restores the variables a test changes
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvGuard() {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-};
+using testsupport::EnvGuard;
 
 std::string TempDir() {
   auto dir = std::filesystem::temp_directory_path() / "snarlix_shell_test";

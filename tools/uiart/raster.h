@@ -98,10 +98,10 @@ inline vec3 Lit(const Surface& s, vec3 n) {
   float diff = std::max(glm::dot(n, light), 0.0f);
   vec3 h = glm::normalize(light + view);
   float power = 4.0f + s.smoothness * s.smoothness * 120.0f;
-  float spec = std::pow(std::max(glm::dot(n, h), 0.0f), power) * (0.15f + 0.85f * s.smoothness);
+  float specular = std::pow(std::max(glm::dot(n, h), 0.0f), power) * (0.15f + 0.85f * s.smoothness);
   vec3 base = s.color * (0.38f + 0.72f * diff) * (1.0f - 0.35f * s.metallic);
   vec3 specColor = glm::mix(vec3(1), s.color * 1.2f, s.metallic);
-  return base + specColor * spec;
+  return base + specColor * specular;
 }
 
 // A soft round shadow under an object.

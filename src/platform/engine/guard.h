@@ -7,26 +7,33 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
 
 namespace plat {
 
-// Returns false when f threw (and the exception was logged).
-template <class F>
-bool RunGuarded(std::string_view where, F&& f) {
+// Returns false when f threw (and the exception was logged). `describe` names where f runs; it
+// is called only when something is logged, so a guard on a per-frame path costs no allocation.
+template <class Describe, class F>
+bool RunGuardedDescribed(Describe&& describe, F&& f) {
   try {
     f();
     return true;
   } catch (const DataError&) {
     throw;
   } catch (const std::exception& e) {
-    Log(std::string("exception in ") + std::string(where) + ": " + e.what());
+    Log(std::string("exception in ") + std::string(describe()) + ": " + e.what());
   } catch (...) {
-    Log(std::string("exception in ") + std::string(where) + ": (not a std::exception)");
+    Log(std::string("exception in ") + std::string(describe()) + ": (not a std::exception)");
   }
   return false;
+}
+
+template <class F>
+bool RunGuarded(std::string_view where, F&& f) {
+  return RunGuardedDescribed([where] { return where; }, std::forward<F>(f));
 }
 
 }  // namespace plat

@@ -15,8 +15,9 @@ Scene* g_current = nullptr;
 // A hook that throws stops itself, not the frame (see guard.h).
 template <class F>
 void Guarded(Component* c, const char* hook, F&& f) {
-  RunGuarded(std::string(hook) + " of " + typeid(*c).name() + " on \"" + c->gameObject().Path() + "\"",
-             std::forward<F>(f));
+  RunGuardedDescribed(
+      [c, hook] { return std::string(hook) + " of " + typeid(*c).name() + " on \"" + c->gameObject().Path() + "\""; },
+      std::forward<F>(f));
 }
 }  // namespace
 

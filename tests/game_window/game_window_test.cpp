@@ -44,6 +44,7 @@ class GameWindowTest : public ::testing::Test {
     def.headless = false;
     def.dataDir = (dir / "data").string();
     def.seed = 3;
+    def.engine.systemLanguage = "ChineseSimplified";  // the reference picture shows the authored texts
     rt = std::make_unique<plat::Runtime>(def);
     rt->LoadScene("scenes/board");
   }

@@ -166,7 +166,11 @@ Renderer::Renderer(const RendererDef& def) {
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
-  if (major * 10 + minor < 33) throw std::runtime_error("OpenGL 3.3 core is needed; the driver offers " + std::to_string(major) + "." + std::to_string(minor));
+  // Desktop GL 3.3 core, or ES 3.0 (WebGL 2), which has everything the renderer uses.
+  const bool es = ContextIsEs();
+  if (major * 10 + minor < (es ? 30 : 33))
+    throw std::runtime_error(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " is needed; the driver offers " +
+                             std::to_string(major) + "." + std::to_string(minor));
   const GLubyte* name = glGetString(GL_RENDERER);
   std::string rendererName = name ? reinterpret_cast<const char*>(name) : "";
   const bool low = def.quality == Quality::Low || (def.quality == Quality::Auto && IsSoftwareRenderer(rendererName));

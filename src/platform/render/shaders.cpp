@@ -2,8 +2,7 @@
 
 namespace plat::render::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
@@ -61,8 +60,7 @@ void main() {
 // Rope uv: u runs once around the tube, v along it in circumferences (square cells stay square).
 // uPat holds the look's pattern numbers in the order the rope materials list them (see
 // mesh_pass.cpp); uRim is the material's rim light.
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kMeshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
@@ -204,22 +202,19 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-void main() {}
+const char* const kShadowFragment = R"(void main() {}
 )";
 
 // The low path's contact shadow: a caster's vertices slid down the key light onto the floor
 // plane, with an opacity that is strongest where the caster touches the floor and gone at uFade
 // above it.
-const char* const kContactShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kContactShadowVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform vec3 uKeyDir;
@@ -237,8 +232,7 @@ void main() {
 }
 )";
 
-const char* const kContactShadowFragment = R"(#version 330 core
-in float vAlpha;
+const char* const kContactShadowFragment = R"(in float vAlpha;
 out vec4 fragColor;
 void main() {
   if (vAlpha < 0.01) discard;
@@ -246,8 +240,7 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out vec2 vPos;
+const char* const kSkyVertex = R"(out vec2 vPos;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vPos = p * 0.5 + 0.5;
@@ -255,8 +248,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vPos;
+const char* const kSkyFragment = R"(in vec2 vPos;
 out vec4 fragColor;
 uniform vec3 uTop;
 uniform vec3 uBottom;
@@ -269,8 +261,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kParticleVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aCorner;  // xy corner, z 1 for a square flake
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -285,8 +276,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* const kParticleFragment = R"(in vec2 vCorner;
 flat in float vSquare;
 in vec4 vColor;
 out vec4 fragColor;
@@ -309,8 +299,7 @@ void main() {
 // UI: one program for shapes (signed distance to a rounded box), images and glyphs, so a run of
 // commands with the same texture and clip is one draw call.
 //   mode 0 shape, 1 image (RGBA), 2 glyph (single-channel coverage)
-const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* const kUiVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalf;
 layout(location = 3) in vec4 aParams;
@@ -340,8 +329,7 @@ void main() {
 
 // aParams: x radius, y blur, z outline width, w mode + 4 * gradient (0 none, 1 vertical,
 // 2 horizontal).
-const char* const kUiFragment = R"(#version 330 core
-in vec2 vLocal;
+const char* const kUiFragment = R"(in vec2 vLocal;
 flat in vec2 vHalf;
 flat in vec4 vParams;
 in vec2 vUv;

@@ -1,4 +1,6 @@
-// GLSL sources of every program the renderer uses (GLSL 3.30 core).
+// GLSL sources of every program the renderer uses, written in the common ground of GLSL 3.30
+// core and GLSL ES 3.00 (no implicit int-to-float conversions, no desktop-only built-ins).
+// They have no #version line: Program puts the context's preamble in front (gl_util.h).
 #pragma once
 
 namespace plat::render::shaders {

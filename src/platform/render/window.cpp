@@ -1,7 +1,7 @@
 #include "platform/render/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

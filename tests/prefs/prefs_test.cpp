@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <random>
 #include <vector>
 
@@ -296,4 +298,188 @@ TEST(PrefStore, UnusableFolderKeepsValuesInMemoryWithALogLine) {
   EXPECT_TRUE(log.Contains("will not be saved")) << log.Text();
   EXPECT_FALSE(store.SetInt("golds", 40));
   EXPECT_EQ(store.GetInt("golds"), 40);
+}
+
+namespace {
+
+// What another connection sees on disk right now (nullopt for no row).
+std::optional<std::string> OnDisk(const fs::path& file, const char* key) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return std::nullopt;
+  sqlite3_stmt* st = nullptr;
+  std::optional<std::string> out;
+  sqlite3_prepare_v2(db, "SELECT CAST(value AS TEXT) FROM prefs WHERE key = ?1", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+}  // namespace
+
+TEST(PrefStoreTransaction, HoldsChangesUntilCommitThenWritesThemTogether) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.db";
+  PrefStore store(dir.str());
+  store.SetInt("currLevel", 9);
+  store.SetInt("stale", 1);
+  std::vector<std::string> reported;
+  store.OnWrite.AddKeyed(plat::HandlerKey::Slot(&reported, 0), [&](const std::string& k) { reported.push_back(k); });
+  {
+    PrefStore::Transaction tx(store);
+    EXPECT_TRUE(store.SetInt("currLevel", 10));
+    EXPECT_TRUE(store.SetInt("playerLevel", 10));
+    EXPECT_TRUE(store.SetString("challengeScore1", "00:18"));
+    EXPECT_TRUE(store.DeleteKey("stale"));
+    EXPECT_TRUE(store.SetInt("currLevel", 11));  // the last change of a key wins
+    // The game reads its own step back at once; the disk and the listeners wait for the commit.
+    EXPECT_EQ(store.GetInt("currLevel"), 11);
+    EXPECT_FALSE(store.HasKey("stale"));
+    EXPECT_EQ(OnDisk(file, "currLevel"), "9");
+    EXPECT_EQ(OnDisk(file, "playerLevel"), std::nullopt);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(tx.Commit());
+    EXPECT_EQ(OnDisk(file, "currLevel"), "11");
+    EXPECT_EQ(OnDisk(file, "playerLevel"), "10");
+    EXPECT_EQ(OnDisk(file, "stale"), std::nullopt);
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"currLevel", "playerLevel", "challengeScore1", "stale"}));
+  // Plain setters are immediate again once the transaction is over.
+  store.SetInt("golds", 5);
+  EXPECT_EQ(OnDisk(file, "golds"), "5");
+  PrefStore again(dir.str());
+  EXPECT_EQ(again.GetInt("currLevel"), 11);
+  EXPECT_EQ(again.GetString("challengeScore1"), "00:18");
+}
+
+// A disk that refuses one change of the transaction keeps none of them, on disk or in memory.
+TEST(PrefStoreTransaction, RefusedCommitLeavesDiskAndMemoryUntouched) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.db";
+  PrefStore store(dir.str());
+  store.SetInt("currLevel", 4);
+  store.SetInt("playerLevel", 4);
+  // Another program's trigger refuses the second write after the first one went through.
+  RunSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  int reports = 0;
+  store.OnWrite.AddKeyed(plat::HandlerKey::Slot(&reports, 0), [&](const std::string&) { ++reports; });
+  plat::ScopedLogCapture log;
+  {
+    PrefStore::Transaction tx(store);
+    store.SetInt("currLevel", 5);
+    store.SetInt("poison", 1);
+    store.SetInt("playerLevel", 5);
+    EXPECT_FALSE(tx.Commit());
+  }
+  EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("none of them were kept")) << log.Text();
+  EXPECT_EQ(store.GetInt("currLevel"), 4);
+  EXPECT_EQ(store.GetInt("playerLevel"), 4);
+  EXPECT_FALSE(store.HasKey("poison"));
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(OnDisk(file, "currLevel"), "4");
+  // The store is still usable afterwards.
+  EXPECT_TRUE(store.SetInt("golds", 3));
+  EXPECT_EQ(OnDisk(file, "golds"), "3");
+}
+
+TEST(PrefStoreTransaction, NestedJoinsAndAnAbandonedStepKeepsNothing) {
+  TempDir dir;
+  PrefStore store(dir.str());
+  {
+    PrefStore::Transaction outer(store);
+    store.SetInt("a", 1);
+    {
+      PrefStore::Transaction inner(store);
+      store.SetInt("b", 2);
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(PrefStore(dir.str()).GetInt("b", -1), -1);  // only the outer commit writes
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(store.GetInt("b"), 2);
+
+  // A handler that stops half-way (an exception through the step) leaves no half step behind.
+  plat::ScopedLogCapture log;
+  try {
+    PrefStore::Transaction outer(store);
+    store.SetInt("a", 10);
+    {
+      PrefStore::Transaction inner(store);
+      store.SetInt("b", 20);
+      throw std::runtime_error("window missing");
+    }
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(store.GetInt("b"), 2);
+  {
+    PrefStore::Transaction outer(store);
+    store.SetInt("a", 100);
+    { PrefStore::Transaction inner(store); }  // gave up without committing
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_TRUE(log.Contains("stopped half-way")) << log.Text();
+  PrefStore again(dir.str());
+  EXPECT_EQ(again.GetInt("a"), 1);
+  EXPECT_EQ(again.GetInt("b"), 2);
+}
+
+TEST(PrefStoreTransaction, MemoryOnlyStoreKeepsTheStepForThisRun) {
+  TempDir dir;
+  WriteBytes(dir.path / "not-a-folder", "x");
+  plat::ScopedLogCapture log;
+  PrefStore store((dir.path / "not-a-folder" / "snarlix").string());
+  PrefStore::Transaction tx(store);
+  store.SetInt("currLevel", 2);
+  store.SetInt("playerLevel", 2);
+  EXPECT_FALSE(tx.Commit());  // not durable: there is no disk
+  EXPECT_EQ(store.GetInt("currLevel"), 2);
+  EXPECT_EQ(store.GetInt("playerLevel"), 2);
+}
+
+// A writer killed at any moment of a stream of two-value transactions leaves pairs that agree,
+// and every pair it saw committed.
+TEST(PrefStoreTransaction, KilledWriterNeverSplitsATransaction) {
+  TempDir dir;
+  std::mt19937 rng(20261224);
+  for (int round = 0; round < 4; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      PrefStore store(dir.str());
+      for (int i = store.GetInt("currLevel") + 1; i < 1000000; ++i) {
+        PrefStore::Transaction tx(store);
+        store.SetInt("currLevel", i);
+        store.SetString("note", std::string(static_cast<std::size_t>(i % 500), 'n'));
+        store.SetInt("playerLevel", i);
+        if (!tx.Commit() || write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    int last = 0, v = 0;
+    const int before = std::uniform_int_distribution<int>(1, 40)(rng);
+    for (int n = 0; n < before && read(fds[0], &v, sizeof v) == sizeof v; ++n) last = v;
+    usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
+    kill(pid, SIGKILL);
+    while (read(fds[0], &v, sizeof v) == sizeof v) last = v;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+
+    PrefStore store(dir.str());
+    const int level = store.GetInt("currLevel");
+    EXPECT_EQ(store.GetInt("playerLevel"), level) << "round " << round;
+    EXPECT_EQ(store.GetString("note").size(), static_cast<std::size_t>(level % 500)) << "round " << round;
+    EXPECT_GE(level, last) << "round " << round;
+  }
 }

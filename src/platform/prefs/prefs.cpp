@@ -234,41 +234,60 @@ bool PrefStore::OpenFile() {
   return true;
 }
 
-int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+const PrefStore::Value* PrefStore::Find(std::string_view key) const {
+  if (auto h = held_.find(key); h != held_.end()) return h->second ? &*h->second : nullptr;
   auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  auto* v = std::get_if<int>(&it->second);
-  return v ? *v : defaultValue;
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+  auto* v = Find(key);
+  auto* i = v ? std::get_if<int>(v) : nullptr;
+  return i ? *i : defaultValue;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::string(defaultValue);
-  auto* v = std::get_if<std::string>(&it->second);
-  return v ? *v : std::string(defaultValue);
+  auto* v = Find(key);
+  auto* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(defaultValue);
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 bool PrefStore::SetInt(std::string_view key, int value) { return Change(key, Value(value)); }
 bool PrefStore::SetString(std::string_view key, std::string_view value) { return Change(key, Value(std::string(value))); }
 bool PrefStore::DeleteKey(std::string_view key) { return Change(key, std::nullopt); }
 
-// The memory copy follows every change, even one the disk refused, so the game stays consistent
-// for the rest of the run.
-bool PrefStore::Change(std::string_view key, std::optional<Value> value) {
-  bool ok = Write(key, value ? &*value : nullptr);
+// Outside a transaction the memory copy follows every change, even one the disk refused, so the
+// game stays consistent for the rest of the run.
+bool PrefStore::Change(std::string_view key, Held value) {
+  if (transactionDepth_ > 0) {
+    auto [it, added] = held_.insert_or_assign(std::string(key), std::move(value));
+    if (added) heldOrder_.push_back(it->first);
+    return true;
+  }
+  bool ok = true;
+  if (db_) {
+    int rc = Write(key, value ? &*value : nullptr);
+    ok = rc == SQLITE_DONE;
+    if (!ok) Log(fmt::format("Preferences: could not save \"{}\" to {}: {}", key, path_, sqlite3_errstr(rc)));
+  } else {
+    ok = false;
+  }
   std::string k(key);
-  if (value) values_.insert_or_assign(k, std::move(*value));
-  else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  ApplyToMemory(k, std::move(value));
   OnWrite.Invoke(k);
   return ok;
 }
 
+void PrefStore::ApplyToMemory(std::string_view key, Held value) {
+  if (value) values_.insert_or_assign(std::string(key), std::move(*value));
+  else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
 // One autocommit statement is one transaction; with WAL and synchronous=FULL the commit has been
 // fsynced when sqlite3_step returns, which is what lets the setters promise durability.
-bool PrefStore::Write(std::string_view key, const Value* value) {
-  if (!db_) return false;
+int PrefStore::Write(std::string_view key, const Value* value) {
   sqlite3_stmt* st = value ? upsert_ : delete_;
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
@@ -283,9 +302,7 @@ bool PrefStore::Write(std::string_view key, const Value* value) {
   }
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc == SQLITE_DONE) return true;
-  Log(fmt::format("Preferences: could not save \"{}\" to {}: {}", key, path_, sqlite3_errstr(rc)));
-  return false;
+  return rc;
 }
 
 }  // namespace plat

@@ -14,6 +14,11 @@
 // be used at all (the folder cannot be created or written), the store logs that once and keeps
 // values in memory only for this run.
 //
+// Several values that only make sense together (a win moves currLevel, playerLevel and a
+// challenge state at once) are written inside a PrefStore::Transaction: the changes made while it
+// is open are held back (reads see them at once), and Commit puts them on disk in one SQLite
+// transaction, so a kill leaves either all of them or none.
+//
 // One store is current at a time, like the other platform services: the runtime opens one at
 // start-up, tests make their own on a temporary folder.
 #pragma once
@@ -24,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/engine/event.h"
 
@@ -34,6 +40,8 @@ namespace plat {
 
 class PrefStore {
  public:
+  class Transaction;
+
   // Opens <dir>/prefs.db, creating the folder and the file when needed, and makes the store
   // current. Never throws for a bad file (see above).
   explicit PrefStore(const std::string& dir);
@@ -55,13 +63,14 @@ class PrefStore {
   bool HasKey(std::string_view key) const;
 
   // Each returns true when the change is durable on disk; false (after a log line) when the disk
-  // refused it, in which case the value still holds in memory for this run.
+  // refused it, in which case the value still holds in memory for this run. While a Transaction
+  // is open they only hold the change and return true; the transaction's Commit tells.
   bool SetInt(std::string_view key, int value);
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
 
   // Raised after every SetInt, SetString and DeleteKey with the key (the headless driver reports
-  // preference writes from here).
+  // preference writes from here); for a transaction, once per changed key after its commit.
   Event<const std::string&> OnWrite;
 
   // False when the store could not use its file and keeps values in memory only.
@@ -70,10 +79,20 @@ class PrefStore {
 
  private:
   using Value = std::variant<int, std::string>;
+  // A held change: a value, or nullopt for a deletion.
+  using Held = std::optional<Value>;
 
   bool OpenFile();
-  bool Change(std::string_view key, std::optional<Value> value);
-  bool Write(std::string_view key, const Value* value);
+  // The value a read sees: a held change first, then the stored one (nullptr when absent).
+  const Value* Find(std::string_view key) const;
+  bool Change(std::string_view key, Held value);
+  // One statement, no log; the SQLite result code.
+  int Write(std::string_view key, const Value* value);
+  // Writes every held change in one SQLite transaction; true when it committed.
+  bool WriteHeld();
+  void ApplyToMemory(std::string_view key, Held value);
+  void EndTransaction(bool keep);
+  bool CommitHeld();
   void Close();
 
   std::string path_;
@@ -82,6 +101,37 @@ class PrefStore {
   sqlite3_stmt* delete_ = nullptr;
   std::map<std::string, Value, std::less<>> values_;
   PrefStore* previous_ = nullptr;
+
+  // Open transactions (nested ones join the outermost) and what they hold, in first-change order.
+  int transactionDepth_ = 0;
+  bool transactionSpoiled_ = false;
+  std::map<std::string, Held, std::less<>> held_;
+  std::vector<std::string> heldOrder_;
+};
+
+// Opens a transaction on a store (the current one by default). Changes made through the store's
+// setters while it is open reach the disk together at Commit, or not at all:
+//   - Commit on the outermost transaction writes every held change in one SQLite transaction,
+//     durable when it returns true; the memory copy and OnWrite follow only then. When the disk
+//     refuses any of it, nothing is written, the memory copy keeps its old values, one log line
+//     says so and Commit returns false. A store that keeps values in memory only (no usable file)
+//     applies the changes to memory and returns false, as its setters do.
+//   - A transaction opened while another is open joins it: its Commit only agrees to the outer
+//     one's, which decides.
+//   - A transaction destroyed without Commit (a handler that stopped half-way) drops everything
+//     held, including what the transactions around it held: a half step is never kept.
+class PrefStore::Transaction {
+ public:
+  explicit Transaction(PrefStore& store = PrefStore::Current());
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool Commit();
+
+ private:
+  PrefStore& store_;
+  bool done_ = false;
 };
 
 }  // namespace plat

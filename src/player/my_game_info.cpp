@@ -26,9 +26,12 @@ MyGameInfo::MyGameInfo() {
 
 void MyGameInfo::OnInit() {
   sheetLoader.Load();
+  auto step = BeginStep();
   UnlockGang("0");
   UnlockSkin("0");
   UnlockPin("0");
+  RepairSplitProgress();
+  step.Commit();
 }
 
 // ---- properties
@@ -48,8 +51,11 @@ int MyGameInfo::currLevel() const { return Store().GetInt("currLevel", 1); }
 void MyGameInfo::SetCurrLevel(int value) { Store().SetInt("currLevel", value); }
 int MyGameInfo::playerLevel() const { return Store().GetInt("playerLevel", 1); }
 void MyGameInfo::SetPlayerLevel(int value) {
+  // The level and the challenge it opens are one step.
+  auto step = BeginStep();
   Store().SetInt("playerLevel", value);
   if (value % 10 == 0) SetChallengeLevelState(value / 10, 2);
+  step.Commit();
 }
 int MyGameInfo::currSkin() const { return Store().GetInt("currSkin", 0); }
 void MyGameInfo::SetCurrSkin(int value) {

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <mutex>
 
+#include "app/autoplay.h"
+#include "app/script.h"
 #include "app/script_driver.h"
 #include "board/register_board_components.h"
 #include "game/main_game.h"
@@ -48,13 +47,6 @@ bool HasDisplay() {
   return driver && *driver;
 }
 
-std::string ReadScript(const std::string& path) {
-  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path + ": cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 DriverHooks HeadlessHooks(plat::Runtime& rt) {
   DriverHooks hooks;
   hooks.frame = [&rt] { rt.Frame(plat::Runtime::kFixedStep); };
@@ -75,7 +67,7 @@ int RunDriven(plat::Runtime& rt, const Options& o, long thenFrames) {
   ScriptDriver driver(HeadlessHooks(rt));
   int code = 0;
   if (!o.script.empty()) {
-    driver.RunText(ReadScript(o.script), o.script == "-" ? "<stdin>" : o.script);
+    driver.RunText(ReadScriptSource(o.script), ScriptOrigin(o.script));
   } else {
     code = RunAutoplay(static_cast<int>(o.autoplay), driver);
   }
@@ -91,6 +83,15 @@ int RunHeadless(plat::Runtime& rt, const Options& o) {
 }
 
 #ifdef SNARLIX_HAS_DESKTOP
+DesktopOptions DesktopFor(const Options& o) {
+  DesktopOptions d;
+  d.quality = o.quality == "low"    ? plat::render::Quality::Low
+              : o.quality == "high" ? plat::render::Quality::High
+                                    : plat::render::Quality::Auto;
+  d.renderScale = o.renderScale;
+  return d;
+}
+
 int RunScreenshot(plat::Runtime& rt, const Options& o) {
   int code = 0;
   if (Driven(o)) {
@@ -101,7 +102,7 @@ int RunScreenshot(plat::Runtime& rt, const Options& o) {
       return 1;
     }
   }
-  DesktopOptions d;
+  DesktopOptions d = DesktopFor(o);
   d.screenshot = o.screenshot;
   d.frames = o.frames;
   const int shot = RunDesktop(rt, d);
@@ -134,7 +135,7 @@ int RunGame(const Options& o) {
   if (def.headless) return RunHeadless(rt, o);
 #ifdef SNARLIX_HAS_DESKTOP
   if (!o.screenshot.empty()) return RunScreenshot(rt, o);
-  DesktopOptions d;
+  DesktopOptions d = DesktopFor(o);
   d.fullscreen = o.fullscreen;
   return RunDesktop(rt, d);
 #else

@@ -1,18 +1,8 @@
 // The headless script driver: plays a text script of input commands through the real input path
 // (plat::Input, the camera, the ray cast) and reports every game event as one JSON line.
 //
-// Script, one command per line ('#' starts a comment; blank lines are ignored):
-//   tap-point K          press on floor point K (0..5, left to right), release one frame later,
-//                        then let the end animation finish
-//   drag-point K L       press on point K, hold while the end lifts, slide to point L, release
-//                        there, then let the landing finish
-//   click "Win/object"   a click through the UI root (only when the run has a UI)
-//   key back             the back key goes down for one frame
-//   pause | resume       the application goes to the background / comes back
-//   host METHOD [ARG]    an answer from the host activity, delivered at the next frame
-//   wait SECONDS         frames for that much game time (1/60 s each)
-//   frames N             N frames
-// A bad script is refused before anything runs, with the line number and what is wrong.
+// The script's grammar is in script.h; the autoplay, which plays levels through the same driver,
+// in autoplay.h.
 //
 // Right after the scene loads no frame has run, and the game starts (main panel, first level) in
 // its first frame; so when no frame has run yet, the driver runs that start-up frame (frame 1)
@@ -31,32 +21,14 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "app/script.h"
+
 namespace snarlix_app {
-
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct ScriptCommand {
-  enum class Kind { TapPoint, DragPoint, Click, KeyBack, Pause, Resume, Host, Wait, Frames };
-  Kind kind = Kind::Frames;
-  int line = 0;
-  int a = 0, b = 0;     // points, frame count
-  float seconds = 0;    // wait
-  std::string text;     // click path, host method
-  std::string arg;      // host argument
-  bool hasArg = false;
-};
-
-// Parses a whole script; throws ScriptError "<origin>:<line>: <what is wrong>".
-std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& origin);
 
 struct DriverHooks {
   std::function<void()> frame;                                   // runs one 1/60 s frame
@@ -114,20 +86,5 @@ class ScriptDriver {
   int line_ = 0;  // the script line being carried out, 0 outside a script
   bool quitReported_ = false;
 };
-
-// Plays the next n levels (from the player's current level) by their shortest solutions through
-// the same input path, printing one result line per level to the sink:
-//   {"autoplay":true,"level":7,"result":"win","moves":3}
-// A board that is not won is skipped. Returns 0 when every level was won, 1 otherwise.
-// Stops early when the game asks to quit; the levels not played then count as not won.
-int RunAutoplay(int n, const DriverHooks& hooks);
-int RunAutoplay(int n, ScriptDriver& driver);
-
-// Plays the board that is loaded now by its recorded solution (Config/Solutions.json) or, for a
-// board without one, by the shortest solution BoardRules finds; "win", "fail", "stuck" (the board
-// did not clear) or "unsolvable". `moves` receives the number of moves made. A rope that crosses
-// nothing but stayed (still touching at its contact test) is lifted and put back, up to 3 times a
-// move, as a player would.
-std::string PlayLoadedBoard(ScriptDriver& driver, int& moves);
 
 }  // namespace snarlix_app

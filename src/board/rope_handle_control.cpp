@@ -208,8 +208,14 @@ void RopeHandleControl::DropLift() {
 
 plat::GameObject* RopeHandleControl::LiftedEnd() const { return currHandle ? &currHandle->gameObject() : nullptr; }
 
-int RopeHandleControl::PointIndex(const plat::GameObject* point) const {
-  for (std::size_t i = 0; i < points.size(); ++i)
-    if (points[i] == point) return static_cast<int>(i);
+namespace {
+int IndexIn(const std::vector<plat::GameObject*>& list, const plat::GameObject* o) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] == o) return static_cast<int>(i);
   return -1;
 }
+}  // namespace
+
+int RopeHandleControl::PointIndex(const plat::GameObject* point) const { return IndexIn(points, point); }
+
+int RopeHandleControl::RopeOfEnd(const plat::GameObject* end) const { return IndexIn(ends, end); }

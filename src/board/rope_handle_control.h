@@ -68,6 +68,8 @@ class RopeHandleControl : public plat::Component {
   // The lifted end, or none.
   plat::GameObject* LiftedEnd() const;
   int PointIndex(const plat::GameObject* point) const;
+  // The rope id of an end (its index in ends), or -1.
+  int RopeOfEnd(const plat::GameObject* end) const;
 
  private:
   bool Press();  // false: the rest of the frame is skipped

@@ -140,8 +140,8 @@ void MyGameManager::NextLevel() {
   MyGameInfo& info = MyGameInfo::Instance();
   {
     auto step = MyGameInfo::BeginStep();
-    info.SetCurrLevel(info.currLevel() + 1);
-    info.SetPlayerLevel(info.playerLevel() + 1);
+    info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
+    info.SetPlayerLevel(plat::SaturatingAdd(info.playerLevel(), 1));
     step.Commit();
   }
   LoadLevel(info.currLevel());

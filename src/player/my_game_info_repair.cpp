@@ -22,9 +22,6 @@
 #include "platform/engine/log.h"
 #include "player/my_game_info.h"
 
-namespace {
-constexpr int kChallengeLevelCount = 14;
-}
 
 void MyGameInfo::RepairSplitProgress() {
   auto step = BeginStep();
@@ -35,7 +32,7 @@ void MyGameInfo::RepairSplitProgress() {
               " (a win saved half-way); playerLevel set to " + std::to_string(curr));
     plat::PrefStore::Current().SetInt("playerLevel", curr);
   }
-  for (int n = 1; n <= kChallengeLevelCount && playerLevel() >= 10 * n; ++n) {
+  for (int n = 1; n <= kChallengeCount && playerLevel() >= 10 * n; ++n) {
     if (GetChallengeLevelState(n) != 0) continue;
     plat::Log("MyGameInfo: challenge " + std::to_string(n) + " was never opened at playerLevel " +
               std::to_string(playerLevel()) + "; opened");

@@ -92,7 +92,7 @@ void BoxView::OnClick(int n) {
     plat::gui::GTextField& amount = Txt(N("txt", n));
     amount.SetVisible(true);
     amount.SetText(std::to_string(gold));
-    info.SetGolds(info.Golds() + gold);
+    info.SetGolds(plat::SaturatingAdd(info.Golds(), gold));
   }
   step.Commit();
   if (openNum < 3) {
@@ -141,7 +141,7 @@ void BoxView::OnGet() {
 void BoxView::OnDouble() {
   AdControl::Instance().ShowRwAd("box_fb_video", ForThisShowing("the double video", [this] {
     MyGameInfo& info = MyGameInfo::Instance();
-    info.SetGolds(info.Golds() + allGolds);
+    info.SetGolds(plat::SaturatingAdd(info.Golds(), allGolds));
     OnNo();
   }));
 }

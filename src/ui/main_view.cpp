@@ -115,7 +115,10 @@ void MainView::OnItemRender(int index, plat::gui::GComponent* item) {
   item->Child("n1").AsLoader()->Clear();
   // Every tenth level is a long segment carrying the cup of challenge level / 10.
   bool isLong = level % 10 == 0;
-  auto cup = [&] { SetCup(info.GetChallengeLevelState(level / 10), item); };
+  // Past the last challenge a long segment carries no cup.
+  auto cup = [&] {
+    if (level / 10 <= MyGameInfo::kChallengeCount) SetCup(info.GetChallengeLevelState(level / 10), item);
+  };
   if (level < currLevel) {
     segment.SetUrl(Url(isLong ? "line_green_long" : "line_green_short"));
     if (isLong) cup();
@@ -183,12 +186,12 @@ void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
   Group("stepNum").SetVisible(true);
   Group("n17").SetVisible(false);
   if (row.challengeType() != 1) {
-    Txt("txtType").SetText("剩余时间");
+    Txt("txtType").SetText(Tr("main.timeLeft"));
     Txt("txtTime").SetText("00:" + ShortestDecimal(row.time()));
     // Played against the clock only: the board waits for the start tap that starts it.
     if (RopeHandleControl* hc = MyGameManager::Instance().handleControl) hc->inputHeld = true;
   } else {
-    Txt("txtType").SetText("步数");
+    Txt("txtType").SetText(Tr("main.moves"));
     Txt("txtTime").SetText(std::to_string(row.steps()));
     steps = row.steps();
   }
@@ -276,8 +279,8 @@ void MainView::ShowWin() {
   int giftProgress = gm.levelConfig ? gm.levelConfig->giftProgress() : 0;
   // The bars fill now but are stored with the level at the routing: counted apart, a kill in
   // this second would keep the bars' progress of a level that is played again.
-  winKeyProgress_ = info.KeyProgress() + boxProgress;
-  winBoxProgress_ = info.BoxProgress() + giftProgress;
+  winKeyProgress_ = plat::SaturatingAdd(info.KeyProgress(), boxProgress);
+  winBoxProgress_ = plat::SaturatingAdd(info.BoxProgress(), giftProgress);
   winBoard_ = gm.BoardSerial();
   // The clock stops at the win: left running through the bar's second, a challenge won in its
   // last second would also run out and be recorded as lost.
@@ -332,12 +335,13 @@ void MainView::RouteWin() {
     info.SetKeys(1);
     next = "BoxView";
   }
-  info.SetCurrLevel(info.currLevel() + 1);
-  info.SetPlayerLevel(info.playerLevel() + 1);
+  info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
+  int won = info.playerLevel();
+  info.SetPlayerLevel(plat::SaturatingAdd(won, 1));
   step.Commit();
   ui.ShowWind(next);
   DoHideAnimation();
-  AdControl::Instance().SendEvent("level_win", std::to_string(info.playerLevel() - 1));
+  AdControl::Instance().SendEvent("level_win", std::to_string(won));
 }
 
 void MainView::Instance_OnFail() {

@@ -164,7 +164,7 @@ void ShopView::OnVideoIcon(int index) {
 void ShopView::OnVideo() {
   AdControl::Instance().ShowRwAd("shop_gold_video", ForThisShowing("the gold video", [this] {
     MyGameInfo& info = MyGameInfo::Instance();
-    info.SetGolds(info.Golds() + kVideoGold);
+    info.SetGolds(plat::SaturatingAdd(info.Golds(), kVideoGold));
     OnChange();
   }));
 }

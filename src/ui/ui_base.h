@@ -85,6 +85,10 @@ class UiBase : public plat::gui::Window {
   plat::gui::Controller& Ctrl(const std::string& name) const;
   plat::gui::Transition& Tion(const std::string& name) const;
 
+  // A text of the window's package in the player's language, its {n} filled from `args`
+  // ("challenge.reach" with {"30"}: "Reach level 30", or "到达关卡30" as authored).
+  std::string Tr(const std::string& key, const std::vector<std::string>& args = {}) const;
+
  private:
   int showingSerial_ = 0;  // counts the showings, so an answer knows whether its showing still lasts
 

@@ -27,7 +27,7 @@ void WinView::OnShown() {
   three.SetScale({1.0f, 1.0f});
   plain.SetVisible(false);
   Txt("txtGet").SetText(std::to_string(golds));
-  Txt("txtThree").SetText(std::to_string(golds * 3));
+  Txt("txtThree").SetText(std::to_string(plat::SaturatingMul(golds, 3)));
   three.SetTouchable(false);
 
   Progress("boxProsgress").TweenValue(MyGameInfo::Instance().BoxProgress(), 1.0f)->OnComplete([this] {
@@ -60,12 +60,13 @@ void WinView::OnGet() {
 }
 
 void WinView::OnGetThree() {
-  AdControl::Instance().ShowRwAd("gold_video", ForThisShowing("the triple reward's video", [this] { Leave(golds * 3); }));
+  AdControl::Instance().ShowRwAd("gold_video",
+                                 ForThisShowing("the triple reward's video", [this] { Leave(plat::SaturatingMul(golds, 3)); }));
 }
 
 void WinView::Leave(int reward) {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetGolds(info.Golds() + reward);
+  info.SetGolds(plat::SaturatingAdd(info.Golds(), reward));
   MyGameManager::Instance().ReStart();
   UiManager::Instance().ShowWind("MainView");
   HideImmediately();

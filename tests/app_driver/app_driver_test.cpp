@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "app/autoplay.h"
 #include "app/script_driver.h"
 #include "platform/gui/root.h"
 #include "platform/runtime/runtime.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/autoplay.h"
 #include "game/level_rows.h"
 #include "game/my_game_manager.h"
 #include "player/my_game_info.h"

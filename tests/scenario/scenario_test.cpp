@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/autoplay.h"
 #include "board/rope_handle_control.h"
 #include "game/hint.h"
 #include "game/my_game_manager.h"

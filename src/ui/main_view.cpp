@@ -154,10 +154,10 @@ void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
   Group("stepNum").SetVisible(true);
   Group("n17").SetVisible(false);
   if (row.challengeType() != 1) {
-    Txt("txtType").SetText("剩余时间");
+    Txt("txtType").SetText(Tr("main.timeLeft"));
     Txt("txtTime").SetText("00:" + ShortestDecimal(row.time()));
   } else {
-    Txt("txtType").SetText("步数");
+    Txt("txtType").SetText(Tr("main.moves"));
     Txt("txtTime").SetText(std::to_string(row.steps()));
     steps = row.steps();
   }

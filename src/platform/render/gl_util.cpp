@@ -1,5 +1,6 @@
 #include "platform/render/gl_util.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -7,11 +8,29 @@
 
 namespace plat::render {
 
+bool ContextIsEs() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && std::strncmp(version, "OpenGL ES", 9) == 0;
+}
+
+const char* ShaderPreamble() {
+  // ES has no default float precision in fragment shaders and none at all for shadow samplers;
+  // high everywhere keeps the shading the same as on the desktop.
+  static constexpr const char* kEs =
+      "#version 300 es\n"
+      "precision highp float;\n"
+      "precision highp int;\n"
+      "precision highp sampler2D;\n"
+      "precision highp sampler2DShadow;\n";
+  static constexpr const char* kCore = "#version 330 core\n";
+  return ContextIsEs() ? kEs : kCore;
+}
+
 namespace {
 GLuint Compile(const char* name, GLenum stage, const std::string& src) {
   GLuint s = glCreateShader(stage);
-  const char* text = src.c_str();
-  glShaderSource(s, 1, &text, nullptr);
+  const char* texts[2] = {ShaderPreamble(), src.c_str()};
+  glShaderSource(s, 2, texts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

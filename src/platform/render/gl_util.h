@@ -1,9 +1,9 @@
 // Small owners for GL objects and shader compilation. Everything here needs a current GL 3.3 core
-// context; libepoxy resolves the entry points on first use, which is why it works under the
-// offscreen EGL driver where GLEW does not.
+// or GLES 3.0 (WebGL 2) context; on the desktop libepoxy resolves the entry points on first use,
+// which is why it works under the offscreen EGL driver where GLEW does not.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <string>
 #include <utility>
@@ -17,6 +17,8 @@ namespace plat::render {
 class Program {
  public:
   Program() = default;
+  // The sources carry no #version line: the context's own preamble is put in front of them
+  // (ShaderPreamble), so one text serves GLSL 3.30 core and GLSL ES 3.00.
   // Throws std::runtime_error with the driver's log when a stage fails to compile or link; our
   // shaders are fixed strings, so that is a bug of ours, not bad input.
   Program(const char* name, const std::string& vertex, const std::string& fragment);
@@ -41,6 +43,13 @@ class Program {
  private:
   GLuint id_ = 0;
 };
+
+// True when the current context is OpenGL ES (WebGL 2 in a browser), false for desktop GL.
+bool ContextIsEs();
+
+// What goes before every shader source for the current context: "#version 330 core" on the
+// desktop; "#version 300 es" and default precisions (high, as desktop GL computes) on ES.
+const char* ShaderPreamble();
 
 // A named GL object with its delete function, movable, never copied.
 template <void (*Delete)(GLuint)>

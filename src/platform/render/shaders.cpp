@@ -2,24 +2,53 @@
 
 namespace plat::render::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform int uCheap;
+uniform int uLook;
+uniform vec4 uColor;
+uniform float uSmooth;
+uniform float uRim;
+uniform vec3 uEye;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uRimColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+out vec3 vLit;
+
+// The low path's floor: the fragment shader's lighting (unshadowed, no pattern) at the vertices.
+// The floor is flat, so only its faint highlight and rim change across it.
+vec3 FloorLight(vec3 world, vec3 n) {
+  vec3 v = normalize(uEye - world);
+  vec3 base = uColor.rgb;
+  float key = max((dot(n, uKeyDir) + 0.25) / 1.25, 0.0);
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 diffuse = base * (ambient + uKeyColor * key + uFillColor * fill);
+  float specular = pow(max(dot(n, normalize(uKeyDir + v)), 0.0), mix(8.0, 160.0, uSmooth * uSmooth)) * uSmooth * 0.9;
+  vec3 rim = uRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+  return diffuse + vec3(specular) + rim;
+}
+
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv;
   vLight = uLightViewProj * w;
+  vLit = (uCheap == 1 && uLook == 1) ? FloorLight(w.xyz, normalize(vNormal)) : vec3(0.0);
   gl_Position = uViewProj * w;
 }
 )";
@@ -31,12 +60,13 @@ void main() {
 // Rope uv: u runs once around the tube, v along it in circumferences (square cells stay square).
 // uPat holds the look's pattern numbers in the order the rope materials list them (see
 // mesh_pass.cpp); uRim is the material's rim light.
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kMeshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
+in vec3 vLit;
 out vec4 fragColor;
+uniform int uCheap;
 uniform int uLook;
 uniform vec4 uColor;
 uniform vec4 uEmission;
@@ -86,7 +116,25 @@ float Band(float t, float width) {
   return 1.0 - smoothstep(width * 0.5 - aa, width * 0.5 + aa, d);
 }
 
+// A soft shoulder instead of a hard clip: bright pastels keep their hue and the floor keeps
+// a little shading where the key light is strongest.
+vec3 Shoulder(vec3 color) {
+  vec3 over = max(color - 0.8, 0.0);
+  return min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+// A soft pool of light on the board so its middle reads as the playing area.
+float FloorPool() { return mix(1.04, 0.86, smoothstep(0.15, 0.75, length(vUv - 0.5))); }
+
 void main() {
+  if (uLook == 2) {
+    fragColor = vec4(uColor.rgb + uEmission.rgb, uColor.a);
+    return;
+  }
+  if (uCheap == 1 && uLook == 1) {
+    fragColor = vec4(Shoulder(vLit * FloorPool() + uEmission.rgb * 0.6), uColor.a);
+    return;
+  }
   vec3 base = uColor.rgb;
   float smoothness = uSmooth;
   float specPower = mix(8.0, 160.0, uSmooth * uSmooth);
@@ -97,10 +145,6 @@ void main() {
   vec3 v = normalize(uEye - vWorld);
   if (dot(n, v) < -0.2) n = -n;  // open meshes seen from behind
 
-  if (uLook == 2) {
-    fragColor = vec4(base + uEmission.rgb, uColor.a);
-    return;
-  }
   if (uLook == 3) {
     // Plain: fine twisted fibres (fiberScale, fiberDepth).
     float f = 0.5 + 0.5 * sin(6.2831853 * (vUv.x * 3.0 + vUv.y * uPat.x * 0.25));
@@ -153,33 +197,50 @@ void main() {
   vec3 rim = uRimColor * fres * (uRim + fresnelBoost * 0.5);
   vec3 color = diffuse * cavity + specColor * specular * mix(1.0, cavity, 0.5) + rim;
   if (uLook == 6) color += vec3(0.22) * fresnelBoost * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
-  if (uLook == 1) {
-    // A soft pool of light on the board so its middle reads as the playing area.
-    float r = length(vUv - 0.5);
-    color *= mix(1.04, 0.86, smoothstep(0.15, 0.75, r));
-  }
-  color += uEmission.rgb * 0.6;
-  // A soft shoulder instead of a hard clip: bright pastels keep their hue and the floor keeps
-  // a little shading where the key light is strongest.
-  vec3 over = max(color - 0.8, 0.0);
-  color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
-  fragColor = vec4(color, uColor.a);
+  if (uLook == 1) color *= FloorPool();
+  fragColor = vec4(Shoulder(color + uEmission.rgb * 0.6), uColor.a);
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-void main() {}
+const char* const kShadowFragment = R"(void main() {}
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out vec2 vPos;
+// The low path's contact shadow: a caster's vertices slid down the key light onto the floor
+// plane, with an opacity that is strongest where the caster touches the floor and gone at uFade
+// above it.
+const char* const kContactShadowVertex = R"(layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec3 uKeyDir;
+uniform float uFloorY;
+uniform float uStrength;
+uniform float uFade;
+out float vAlpha;
+void main() {
+  vec3 w = (uModel * vec4(aPos, 1.0)).xyz;
+  float height = w.y - uFloorY;
+  vec3 onFloor = w - uKeyDir * (max(height, 0.0) / uKeyDir.y);
+  onFloor.y = uFloorY;
+  vAlpha = uStrength * (1.0 - smoothstep(0.0, uFade, height));
+  gl_Position = uViewProj * vec4(onFloor, 1.0);
+}
+)";
+
+const char* const kContactShadowFragment = R"(in float vAlpha;
+out vec4 fragColor;
+void main() {
+  if (vAlpha < 0.01) discard;
+  fragColor = vec4(0.10, 0.09, 0.14, vAlpha);
+}
+)";
+
+const char* const kSkyVertex = R"(out vec2 vPos;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vPos = p * 0.5 + 0.5;
@@ -187,8 +248,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vPos;
+const char* const kSkyFragment = R"(in vec2 vPos;
 out vec4 fragColor;
 uniform vec3 uTop;
 uniform vec3 uBottom;
@@ -201,8 +261,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kParticleVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aCorner;  // xy corner, z 1 for a square flake
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -217,8 +276,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* const kParticleFragment = R"(in vec2 vCorner;
 flat in float vSquare;
 in vec4 vColor;
 out vec4 fragColor;
@@ -241,8 +299,7 @@ void main() {
 // UI: one program for shapes (signed distance to a rounded box), images and glyphs, so a run of
 // commands with the same texture and clip is one draw call.
 //   mode 0 shape, 1 image (RGBA), 2 glyph (single-channel coverage)
-const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* const kUiVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalf;
 layout(location = 3) in vec4 aParams;
@@ -272,8 +329,7 @@ void main() {
 
 // aParams: x radius, y blur, z outline width, w mode + 4 * gradient (0 none, 1 vertical,
 // 2 horizontal).
-const char* const kUiFragment = R"(#version 330 core
-in vec2 vLocal;
+const char* const kUiFragment = R"(in vec2 vLocal;
 flat in vec2 vHalf;
 flat in vec4 vParams;
 in vec2 vUv;

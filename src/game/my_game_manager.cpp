@@ -67,8 +67,10 @@ void MyGameManager::PlaceBar(int type) {
 }
 
 void MyGameManager::SetUpBoard(int ropeNumber, const std::vector<int>& shapes, int type, bool logShapes) {
+  ++boardSerial_;
   currRopes.clear();
-  handleControl->StopMotion();
+  handleControl->DropLift();
+  handleControl->inputHeld = false;  // the main window holds a time challenge until its clock runs
   handleControl->CheckHandle();
   handleControl->SetHeadPoints(ropeNumber);
   for (int d = 0; d < 4; ++d) {
@@ -139,8 +141,12 @@ void MyGameManager::ReStart() {
 
 void MyGameManager::NextLevel() {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
-  info.SetPlayerLevel(plat::SaturatingAdd(info.playerLevel(), 1));
+  {
+    auto step = MyGameInfo::BeginStep();
+    info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
+    info.SetPlayerLevel(plat::SaturatingAdd(info.playerLevel(), 1));
+    step.Commit();
+  }
   LoadLevel(info.currLevel());
   ShowMainViewIfClosed();
 }

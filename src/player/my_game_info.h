@@ -26,6 +26,7 @@
 #include "rules/singleton.h"
 #include "platform/engine/event.h"
 #include "platform/engine/saturating.h"  // callers add to the counters with SaturatingAdd
+#include "platform/prefs/prefs.h"
 #include "platform/sheets/sheets.h"
 
 class MyGameInfo : public Singleton<MyGameInfo> {
@@ -102,6 +103,17 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   void SetChallengeLevelState(int level, int state);
   std::string ChallengeScore(int level) const;
   void SetChallengeScore(int level, std::string_view score);
+
+  // ---- steps: several changes that only make sense together (a win counts the level, the
+  // player level, a challenge and the bars; an opened chest spends the key and pays its prize; a
+  // draw charges gold and unlocks a skin) go to the store as one transaction, so a kill keeps all
+  // or none of them:   auto step = MyGameInfo::BeginStep(); ...setters...; step.Commit();
+  // A step not committed (a handler stopped half-way) keeps nothing.
+  static plat::PrefStore::Transaction BeginStep() { return plat::PrefStore::Transaction(plat::PrefStore::Current()); }
+
+  // Start-up repair of a save that an older build split between two writes (see
+  // my_game_info_repair.cpp for the rules); each repair is one log line. Runs in OnInit.
+  void RepairSplitProgress();
 
   // ---- level rows, or none for a level without a row.
   std::shared_ptr<const LevelsConfig> GetLevelConfig(int level) const;

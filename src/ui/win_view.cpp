@@ -60,11 +60,8 @@ void WinView::OnGet() {
 }
 
 void WinView::OnGetThree() {
-  AdControl::Instance().ShowRwAd("gold_video", [this] {
-    // A host that reports the same completion twice must not pay twice or skip a level.
-    if (!IsShowing()) return;
-    Leave(plat::SaturatingMul(golds, 3));
-  });
+  AdControl::Instance().ShowRwAd("gold_video",
+                                 ForThisShowing("the triple reward's video", [this] { Leave(plat::SaturatingMul(golds, 3)); }));
 }
 
 void WinView::Leave(int reward) {

@@ -135,10 +135,12 @@ TEST(HandleControlTest, ALoadDuringATravelStopsItWithoutALanding) {
     for (auto* pt : b.Control().points) records += pt->GetComponent<HandlePoint>()->handle == b.Control().ends[static_cast<std::size_t>(k)];
     EXPECT_EQ(records, 1) << "rope " << k;
   }
-  // The end still counts as lifted: pressing its point drops it there.
-  b.Driver().TapPoint(2);
-  EXPECT_EQ(b.Count("landing"), 1);
+  // The load dropped the lift too: the next tap on an end is a first tap that lifts it.
   EXPECT_EQ(b.Control().LiftedEnd(), nullptr);
+  b.ClearEvents();
+  b.Driver().TapPoint(2);
+  EXPECT_EQ(b.Names(), (std::vector<std::string>{"lift", "sound"}));
+  EXPECT_NE(b.Control().LiftedEnd(), nullptr);
 }
 
 TEST(CrossingRuleTest, TwoRopesLeavingInOneStepCheerOnceAfterTheWin) {

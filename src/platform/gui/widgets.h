@@ -111,7 +111,8 @@ class GButton : public GComponent {
   bool IsDown() const { return down_; }
   void SetDown(bool d) { down_ = d; }
   // Clicking selects `page` of the parent's controller `controller`; page -1 steps to the next
-  // page (a toggle). The button looks selected while that page is current.
+  // page (a toggle). The button looks selected while that page is current; a toggle while any
+  // page but the first is.
   void SetRelatedController(std::string controller, int page) {
     relatedController_ = std::move(controller);
     relatedPage_ = page;

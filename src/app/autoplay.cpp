@@ -7,7 +7,7 @@
 
 #include "board/handle_point.h"
 #include "board/rope_handle_control.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/gui/gobject.h"
 #include "platform/scene/game_object.h"

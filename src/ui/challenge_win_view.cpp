@@ -22,7 +22,7 @@ void ChallengeWinView::OnShown() {
 
 void ChallengeWinView::OnGet() {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetGolds(info.Golds() + (challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
+  info.SetGolds(plat::SaturatingAdd(info.Golds(), challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
   // The main window cleared the challenge flag before opening this one: this loads the normal
   // level the player was on.
   MyGameManager::Instance().ReStart();

@@ -8,7 +8,7 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/gang.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
@@ -135,10 +135,12 @@ TEST(HandleControlTest, ALoadDuringATravelStopsItWithoutALanding) {
     for (auto* pt : b.Control().points) records += pt->GetComponent<HandlePoint>()->handle == b.Control().ends[static_cast<std::size_t>(k)];
     EXPECT_EQ(records, 1) << "rope " << k;
   }
-  // The end still counts as lifted: pressing its point drops it there.
-  b.Driver().TapPoint(2);
-  EXPECT_EQ(b.Count("landing"), 1);
+  // The load dropped the lift too: the next tap on an end is a first tap that lifts it.
   EXPECT_EQ(b.Control().LiftedEnd(), nullptr);
+  b.ClearEvents();
+  b.Driver().TapPoint(2);
+  EXPECT_EQ(b.Names(), (std::vector<std::string>{"lift", "sound"}));
+  EXPECT_NE(b.Control().LiftedEnd(), nullptr);
 }
 
 TEST(CrossingRuleTest, TwoRopesLeavingInOneStepCheerOnceAfterTheWin) {

@@ -269,6 +269,10 @@ void ScriptDriver::Execute(const ScriptCommand& c) {
       plat::Input::Current().PressBackKey();
       Frame();
       break;
+    case ScriptCommand::Kind::KeyEscape:
+      plat::Input::Current().PressEscapeKey();
+      Frame();
+      break;
     case ScriptCommand::Kind::Pause:
     case ScriptCommand::Kind::Resume:
       plat::Engine::Current().SetPaused(c.kind == ScriptCommand::Kind::Pause);

@@ -57,7 +57,11 @@ void MainGame::ShowSplash() {
 }
 
 void MainGame::Update() {
-  if (!plat::Input::Current().BackKeyDown()) return;
+  const plat::Input& in = plat::Input::Current();
+  // Escape (a desktop keyboard) first closes the topmost window that can be closed, and asks to
+  // quit, as the back key does, only when none is open.
+  if (in.EscapeKeyDown() && plat::gui::Root::HasCurrent() && plat::gui::Root::Current().CloseTopWindowByEscape()) return;
+  if (!in.BackKeyDown() && !in.EscapeKeyDown()) return;
   // The exit window opens at once; the interstitial is requested without waiting for it.
   AdControl::Instance().ShowIntAd("exit_game", [] {}, nullptr);
   plat::gui::ShowWindow("ExitView");

@@ -87,6 +87,13 @@ void MainView::Subscribe() {
   root.onWindowHidden.Add(this, &MainView::OnWindowHidden);
 }
 
+MainView::~MainView() {
+  if (!plat::gui::Root::HasCurrent()) return;
+  auto& root = plat::gui::Root::Current();
+  root.onWindowShown.Remove(this, &MainView::OnWindowShown);
+  root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
+}
+
 void MainView::Unsubscribe() {
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo::Instance().UpdataGolds.Remove(this, &MainView::Instance_UpdataDamond);

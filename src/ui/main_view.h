@@ -25,6 +25,11 @@ class MainView : public UiBase {
   int curTime = 0;  // seconds left in a time challenge
   plat::TweenPtr timer;
 
+  // A window destroyed while it shows is hidden by the toolkit's destructor, which tells the root's
+  // listeners; this one must not be among them by then (the game keeps its windows for the whole
+  // run, but tests and the randomized player's restarts destroy them).
+  ~MainView() override;
+
   std::string WinName() const override { return "MainView"; }
   std::string PanelName() const override { return "MainPanel"; }
   std::optional<std::vector<std::string>> TionNameArray() const override { return std::vector<std::string>{"t0"}; }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/fatal.h"
+
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -43,13 +45,32 @@ std::optional<std::string> ResolveResource(std::string_view path, std::string_vi
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& fsPath) {
+std::optional<std::string> ReadFile(const std::string& fsPath, std::string* whyNot) {
+  auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (whyNot) *whyNot = std::move(why);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (fs::is_directory(fsPath, ec)) return fail("is a folder, not a file");
   std::ifstream in(fsPath, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  if (!in) return fail("cannot be read");
+  // Read in pieces rather than trusting a size: pipes and devices have none.
+  std::string out;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (out.size() > kMaxReadFileBytes)
+      return fail("is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB, more than any data file may be");
+  }
+  if (in.bad()) return fail("cannot be read");
+  return out;
+}
+
+std::string ReadDataFile(const std::string& fsPath) {
+  std::string why;
+  auto bytes = ReadFile(fsPath, &why);
+  if (!bytes) throw DataError(fsPath + ": " + why);
+  return std::move(*bytes);
 }
 
 std::optional<std::string> ReadResource(std::string_view path, std::string_view extension) {

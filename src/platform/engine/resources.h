@@ -3,6 +3,7 @@
 // loader tries the path as given and then with the extension it is asked for.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,15 @@ const std::string& AssetsDir();
 // assets folder; absolute paths and ".." components are refused.
 std::optional<std::string> ResolveResource(std::string_view path, std::string_view extension = "");
 
-// Reads a whole file as bytes, or nullopt when it cannot be read.
-std::optional<std::string> ReadFile(const std::string& fsPath);
+// No file the game reads whole may be larger: a huge file (or an endless one, /dev/zero) would
+// otherwise take all memory before its parser could say it is bad.
+inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
+
+// Reads a whole file as bytes, or nullopt when it cannot be read or is larger than
+// kMaxReadFileBytes; `whyNot` (when given) then says which, in words for a message.
+std::optional<std::string> ReadFile(const std::string& fsPath, std::string* whyNot = nullptr);
+// ReadFile for data files: throws DataError "<path>: <why not>".
+std::string ReadDataFile(const std::string& fsPath);
 // Reads a resource (ResolveResource + ReadFile).
 std::optional<std::string> ReadResource(std::string_view path, std::string_view extension = "");
 

@@ -3,8 +3,8 @@
 #include "board/feedback.h"
 #include "board/handle_pin.h"
 #include "board/handle_point.h"
-#include "game/gang.h"
-#include "game/my_game_manager.h"
+#include "board/board_links.h"
+#include "board/head_row.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -135,7 +135,7 @@ void RopeHandleControl::MoveUp() {
   sound.item = "xuanz";
   sound.track = "music";
   plat::AudioPlayer::Current().Play(sound);
-  MyGameManager::Instance().HintNext();
+  if (auto& endLifted = TheBoardLinks().endLifted) endLifted();
   ShakeIfVibratorOn();
 }
 

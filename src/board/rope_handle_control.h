@@ -21,7 +21,7 @@ namespace plat {
 class GameObject;
 class Rigidbody;
 }
-class Gang;
+class HeadRow;
 
 class RopeHandleControl : public plat::Component {
  public:
@@ -34,7 +34,7 @@ class RopeHandleControl : public plat::Component {
   std::vector<plat::GameObject*> heads;   // by rope id; each has a Pin
   std::vector<plat::GameObject*> points;  // floor points, tagged "Handle", each with a HandlePoint
   float moveSpeed = 1.0f;
-  Gang* gang = nullptr;
+  HeadRow* gang = nullptr;              // the bar: where the heads sit
   std::vector<glm::vec3> pointsPos;       // bar positions of the current level, one per rope
   bool isMoving = false;
   // Board input is refused while set: a time challenge takes moves only while its clock runs.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "platform/engine/event.h"
 #include "platform/tween/tween.h"
 

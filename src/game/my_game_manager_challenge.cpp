@@ -1,7 +1,7 @@
 // Challenge levels (time or step limit) and the host-configured pacing of the win interstitial.
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/log.h"
 #include "player/ad_control.h"

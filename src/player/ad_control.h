@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "player/android_control.h"
 
 class AdControl : public Singleton<AdControl> {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <set>
 #include <memory>
 #include <string>
@@ -21,8 +22,8 @@
 
 #include <glm/vec4.hpp>
 
-#include "game/level_rows.h"
-#include "game/singleton.h"
+#include "rules/level_rows.h"
+#include "rules/singleton.h"
 #include "platform/engine/event.h"
 #include "platform/engine/saturating.h"  // callers add to the counters with SaturatingAdd
 #include "platform/prefs/prefs.h"
@@ -124,10 +125,15 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   // not parse (edited, or from elsewhere) counts as not today and is rewritten.
   bool IsClick(int clickId);
 
- private:
-  // The level manager re-applies a skin after the selection changed (my_game_info_skins.cpp).
   enum class SkinKind { Rope, Pin, Gang };
-  void NotifySkinChanged(SkinKind kind);
+  // Told of each new skin selection, so the board shows it at once. The level manager, which
+  // sits above the store, registers it (RegisterGameModule); unset, nobody is told.
+  inline static std::function<void(SkinKind)> skinChanged;
+
+ private:
+  void NotifySkinChanged(SkinKind kind) {
+    if (skinChanged) skinChanged(kind);
+  }
   // The stored integer, or `fallback` (after one log line per key) when it is outside lo..hi.
   int StoredInt(const std::string& key, int fallback, int lo, int hi) const;
   mutable std::set<std::string, std::less<>> reportedDamaged_;

@@ -1,6 +1,6 @@
 #include "ui/challenge_view.h"
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "platform/tween/tween.h"
 #include "ui/ui_base.h"
 

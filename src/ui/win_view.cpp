@@ -1,7 +1,7 @@
 #include "ui/win_view.h"
 
 #include "game/my_game_manager.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 #include "ui/ui_manager.h"

@@ -20,15 +20,19 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The skin setters hand over to the level manager through this one member; the test links its
-// own definition in place of my_game_info_skins.cpp and records what the store held at the call.
+// The skin setters hand over to the level manager through one registered listener; the test
+// registers its own and records what the store held at the call.
 namespace {
 std::vector<std::pair<std::string, int>> g_skinCalls;
+
+void RecordSkinChanges() {
+  MyGameInfo::skinChanged = [](MyGameInfo::SkinKind kind) {
+    using Kind = MyGameInfo::SkinKind;
+    const char* key = kind == Kind::Rope ? "currSkin" : kind == Kind::Pin ? "currPin" : "currGang";
+    g_skinCalls.emplace_back(key, plat::PrefStore::Current().GetInt(key, -1));
+  };
 }
-void MyGameInfo::NotifySkinChanged(SkinKind kind) {
-  const char* key = kind == SkinKind::Rope ? "currSkin" : kind == SkinKind::Pin ? "currPin" : "currGang";
-  g_skinCalls.emplace_back(key, plat::PrefStore::Current().GetInt(key, -1));
-}
+}  // namespace
 
 namespace {
 
@@ -71,9 +75,11 @@ class MyGameInfoTest : public ::testing::Test {
     plat::SetLocalClock([this] { return now; });
     store = plat::PrefStore::Open((root / "data").string());
     g_skinCalls.clear();
+    RecordSkinChanges();
     MyGameInfo::ResetInstanceForTests();
   }
   void TearDown() override {
+    MyGameInfo::skinChanged = nullptr;
     MyGameInfo::ResetInstanceForTests();
     store.reset();
     plat::SetLocalClock({});

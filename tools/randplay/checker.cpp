@@ -8,7 +8,7 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/camera_manager.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/gui/gobject.h"
 #include "platform/scene/camera.h"

@@ -384,12 +384,19 @@ TEST(PacingTest, TheWinInterstitialFollowsTheHostsText) {
       {"0,1", {1, 2, 3, 4, 5}, {}},
       {"5|5", {5, 10, 15}, {1, 4, 6, 9}},
       {"5,2,9", {6, 8}, {4, 5, 7}},
+      // Read by characters: any one character separates, a full-width comma or a CJK one too.
+      {"3\xef\xbc\x8c" "2", {4, 6, 8}, {1, 2, 3, 5}},
+      {"2\xe3\x80\x81" "4", {4, 8}, {2, 3, 6}},
+      {"1\xf0\x9f\x99\x82" "3", {3, 6}, {1, 2, 4}},
       // Texts that cannot be read are ignored like an empty one: every win.
       {"3", {1, 2, 3}, {}},
       {"3,", {1, 2, 7}, {}},
       {"a,2", {1, 2, 3}, {}},
       {"3,x", {1, 2, 3}, {}},
       {"3,0", {1, 2, 3}, {}},
+      {"3\xef\xbc", {1, 2, 3}, {}},   // a cut separator is two characters: no digit at the third
+      {"3\xef\xbc" "2", {1, 2, 5}, {}},  // likewise: the third character is a broken byte
+      {"\xef\xbc\x8c" "3" "2", {1, 2, 5}, {}},
   };
   MyGameManager& gm = b.gm;
   for (const Case& c : cases) {

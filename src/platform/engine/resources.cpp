@@ -1,9 +1,15 @@
 #include "platform/engine/resources.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/fatal.h"
 
@@ -50,17 +56,29 @@ std::optional<std::string> ReadFile(const std::string& fsPath, std::string* whyN
     if (whyNot) *whyNot = std::move(why);
     return std::nullopt;
   };
+  const std::string tooLarge =
+      "is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB, more than any data file may be";
   std::error_code ec;
   if (fs::is_directory(fsPath, ec)) return fail("is a folder, not a file");
-  std::ifstream in(fsPath, std::ios::binary);
+  std::ifstream in(fsPath, std::ios::binary | std::ios::ate);
   if (!in) return fail("cannot be read");
-  // Read in pieces rather than trusting a size: pipes and devices have none.
+  // One read of the file's size when it has one; a stream copy only for what has none (a pipe,
+  // a device), in pieces, so that an endless one stops at the limit.
+  const std::streamoff size = in.tellg();
+  if (size > static_cast<std::streamoff>(kMaxReadFileBytes)) return fail(tooLarge);
+  if (size > 0 && in.seekg(0)) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), size);
+    if (in.gcount() == size && in.peek() == std::char_traits<char>::eof()) return bytes;
+    in.clear();  // the file changed under us: read it again as a stream
+  }
+  in.clear();
+  in.seekg(0);
   std::string out;
   char buf[1 << 16];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     out.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (out.size() > kMaxReadFileBytes)
-      return fail("is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB, more than any data file may be");
+    if (out.size() > kMaxReadFileBytes) return fail(tooLarge);
   }
   if (in.bad()) return fail("cannot be read");
   return out;
@@ -71,6 +89,42 @@ std::string ReadDataFile(const std::string& fsPath) {
   auto bytes = ReadFile(fsPath, &why);
   if (!bytes) throw DataError(fsPath + ": " + why);
   return std::move(*bytes);
+}
+}
+
+std::optional<MappedFile> MappedFile::Open(const std::string& fsPath) {
+  MappedFile f;
+  const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        f.map_ = p;
+        f.size_ = static_cast<std::size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+    if (f.map_) return f;
+  }
+  auto bytes = ReadFile(fsPath);
+  if (!bytes) return std::nullopt;
+  f.copy_ = std::move(*bytes);
+  return f;
+}
+
+MappedFile::MappedFile(MappedFile&& o) noexcept
+    : map_(std::exchange(o.map_, nullptr)), size_(std::exchange(o.size_, 0)), copy_(std::move(o.copy_)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& o) noexcept {
+  std::swap(map_, o.map_);
+  std::swap(size_, o.size_);
+  std::swap(copy_, o.copy_);
+  return *this;
+}
+
+MappedFile::~MappedFile() {
+  if (map_) ::munmap(map_, size_);
 }
 
 std::optional<std::string> ReadResource(std::string_view path, std::string_view extension) {

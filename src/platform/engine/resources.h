@@ -27,6 +27,27 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
 std::optional<std::string> ReadFile(const std::string& fsPath, std::string* whyNot = nullptr);
 // ReadFile for data files: throws DataError "<path>: <why not>".
 std::string ReadDataFile(const std::string& fsPath);
+
+// A whole file mapped read-only for as long as this lives (large files read here and there,
+// such as the font: only the pages touched are ever read). Where mapping is not possible the
+// bytes are read instead.
+class MappedFile {
+ public:
+  static std::optional<MappedFile> Open(const std::string& fsPath);
+  MappedFile(MappedFile&& o) noexcept;
+  MappedFile& operator=(MappedFile&& o) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  std::string_view Bytes() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_); }
+
+ private:
+  MappedFile() = default;
+  void* map_ = nullptr;
+  std::size_t size_ = 0;
+  std::string copy_;  // when not mapped
+};
 // Reads a resource (ResolveResource + ReadFile).
 std::optional<std::string> ReadResource(std::string_view path, std::string_view extension = "");
 

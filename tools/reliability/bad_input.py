@@ -68,7 +68,9 @@ class Run:
             self.failures.append(f"{name}: hung (no exit within {TIMEOUT} s)")
             return
         err = p.stderr.decode("utf-8", "replace")
-        lines = [l for l in err.split("\n") if l]
+        # The game's own start-up log lines may come first; the verdict is the one "snarlix:"
+        # line (or, for the command line, the parser's message).
+        lines = [l for l in err.split("\n") if l and l != "AndroidControl call succ"]
         problems = []
         if p.returncode != rc:
             problems.append(f"exit {p.returncode}, expected {rc}")
@@ -101,8 +103,11 @@ def asset_cases(run, assets, work, only):
             env = dict(os.environ, SNARLIX_ASSETS=copy)
             data = os.path.join(work, "data")
             shutil.rmtree(data, ignore_errors=True)
-            # Two levels played through the real screens reach every kind the game loads.
-            run.check(f"{kind} {damage}", ["--headless", "--autoplay", "2", "--data-dir", data, "--seed", "1"], 2,
+            # Two levels played through the real screens reach every kind the game loads; images
+            # are decoded when first drawn, so theirs is a rendered run (offscreen, no X needed).
+            args = ["--autoplay", "2", "--data-dir", data, "--seed", "1"]
+            args += ["--screenshot", os.path.join(work, "shot.png"), "--frames", "1"] if kind == "png" else ["--headless"]
+            run.check(f"{kind} {damage}", args, 2,
                       env=env, must_contain=os.path.basename(folder) if ext == "" else folder.split("/")[0])
 
 

@@ -90,7 +90,6 @@ std::string ReadDataFile(const std::string& fsPath) {
   if (!bytes) throw DataError(fsPath + ": " + why);
   return std::move(*bytes);
 }
-}
 
 std::optional<MappedFile> MappedFile::Open(const std::string& fsPath) {
   MappedFile f;

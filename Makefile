@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PRESET_DIR = build/default
 
-.PHONY: play test deps build build-asan test-asan fuzz bench fairness clean
+.PHONY: play test deps build build-asan test-asan fuzz bench fairness randplay clean
 
 deps:
 	./scripts/install-deps.sh
@@ -40,6 +40,10 @@ fairness: build
 
 bench: build
 	./scripts/run-benchmarks.sh
+
+# The randomized player's long campaign (1,000,000 steps; tools/randplay/README.md).
+randplay: build
+	./scripts/run-randplay.sh
 
 clean:
 	rm -rf build

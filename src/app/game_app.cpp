@@ -8,7 +8,7 @@
 #include "app/script.h"
 #include "app/script_driver.h"
 #include "board/register_board_components.h"
-#include "game/main_game.h"
+#include "game/register_game.h"
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
@@ -19,6 +19,7 @@
 #include "platform/scene/ui_components.h"
 #include "player/android_helper.h"
 #include "player/language_manager.h"
+#include "ui/register_ui.h"
 #ifdef SNARLIX_HAS_DESKTOP
 #include "app/desktop_shell.h"
 #endif
@@ -32,9 +33,10 @@ void RegisterAllComponents() {
     plat::RegisterRopeComponents();
     plat::RegisterUiSceneComponents();
     RegisterBoardComponents();
-    RegisterMainGameComponent();
+    RegisterGameModule();
     RegisterAndroidHelperComponent();
     RegisterLanguageComponents();
+    RegisterUiModule();
   });
 }
 
@@ -69,7 +71,11 @@ int RunDriven(plat::Runtime& rt, const Options& o, long thenFrames) {
   if (!o.script.empty()) {
     driver.RunText(ReadScriptSource(o.script), ScriptOrigin(o.script));
   } else {
-    code = RunAutoplay(static_cast<int>(o.autoplay), driver);
+    AutoplayDef def;
+    def.levels = static_cast<int>(o.autoplay);
+    def.challenges = o.autoplayChallenges;
+    def.putBacks = o.autoplayPutBacks;
+    code = RunAutoplay(def, driver);
   }
   if (thenFrames > 0) driver.Frames(static_cast<int>(thenFrames));
   return code;
@@ -83,6 +89,15 @@ int RunHeadless(plat::Runtime& rt, const Options& o) {
 }
 
 #ifdef SNARLIX_HAS_DESKTOP
+DesktopOptions DesktopFor(const Options& o) {
+  DesktopOptions d;
+  d.quality = o.quality == "low"    ? plat::render::Quality::Low
+              : o.quality == "high" ? plat::render::Quality::High
+                                    : plat::render::Quality::Auto;
+  d.renderScale = o.renderScale;
+  return d;
+}
+
 int RunScreenshot(plat::Runtime& rt, const Options& o) {
   int code = 0;
   if (Driven(o)) {
@@ -93,7 +108,7 @@ int RunScreenshot(plat::Runtime& rt, const Options& o) {
       return 1;
     }
   }
-  DesktopOptions d;
+  DesktopOptions d = DesktopFor(o);
   d.screenshot = o.screenshot;
   d.frames = o.frames;
   const int shot = RunDesktop(rt, d);
@@ -126,7 +141,7 @@ int RunGame(const Options& o) {
   if (def.headless) return RunHeadless(rt, o);
 #ifdef SNARLIX_HAS_DESKTOP
   if (!o.screenshot.empty()) return RunScreenshot(rt, o);
-  DesktopOptions d;
+  DesktopOptions d = DesktopFor(o);
   d.fullscreen = o.fullscreen;
   return RunDesktop(rt, d);
 #else

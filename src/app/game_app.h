@@ -14,12 +14,16 @@ struct Options {
   long frames = 0;
   std::string script;
   long autoplay = 0;
+  bool autoplayChallenges = false;
+  int autoplayPutBacks = 3;
   std::optional<std::uint64_t> seed;
   std::string dataDir;
   std::string host = "sim";
   std::string screenshot;
   std::string language;
   bool fullscreen = false;
+  std::string quality = "auto";  // auto | low | high: the render path
+  float renderScale = 1.0f;      // 0.25..1
 };
 
 // Registers every component type the scene files may name (platform and game). Idempotent.

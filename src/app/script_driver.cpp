@@ -7,7 +7,7 @@
 
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
@@ -226,6 +226,12 @@ glm::vec2 ScriptDriver::PointScreen(int k) const {
   return {s.x, s.y};
 }
 
+bool ScriptDriver::Click(const std::string& path) {
+  if (!hooks_.click || QuitRequested() || !hooks_.click(path)) return false;
+  Frame();
+  return true;
+}
+
 void ScriptDriver::TapPoint(int k) {
   glm::vec2 p = PointScreen(k);
   plat::Input::Current().PointerDown(p);
@@ -267,6 +273,10 @@ void ScriptDriver::Execute(const ScriptCommand& c) {
       break;
     case ScriptCommand::Kind::KeyBack:
       plat::Input::Current().PressBackKey();
+      Frame();
+      break;
+    case ScriptCommand::Kind::KeyEscape:
+      plat::Input::Current().PressEscapeKey();
       Frame();
       break;
     case ScriptCommand::Kind::Pause:

@@ -1,6 +1,6 @@
 #include "ui/challenge_view.h"
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
@@ -46,13 +46,13 @@ void ChallengeView::OnItemRender(int index, plat::gui::GComponent* item) {
   };
   if (state == 0) {
     showOnly("groupLock");
-    text("txtLock", "到达关卡" + std::to_string(10 * n));
-    text("txtType", "挑战");
+    text("txtLock", Tr("challenge.reach", {std::to_string(10 * n)}));
+    text("txtType", Tr("challenge.go"));
     return;
   }
   auto row = info.GetChallengeLevelsConfig(n);
   if (!row) return;  // the table has every challenge; a missing row was refused at load
-  text("txtType", row->challengeType() != 0 ? "步数" : "时间");
+  text("txtType", Tr(row->challengeType() != 0 ? "challenge.steps" : "challenge.time"));
   switch (state) {
     case -1:
       showOnly("groupFail");
@@ -93,12 +93,10 @@ void ChallengeView::OnChallenge(int n) {
 }
 
 void ChallengeView::OnRetry(int n) {
-  AdControl::Instance().ShowRwAd("fh_video", [this, n] {
-    // A completion reported again after the list closed must not reload the challenge mid-play.
-    if (!IsShowing()) return;
+  AdControl::Instance().ShowRwAd("fh_video", ForThisShowing("the retry video", [this, n] {
     MyGameManager::Instance().LoadChallengeLevel(n);
     OnClose();
-  });
+  }));
 }
 
 void ChallengeView::OnAgain(int n) {

@@ -1,7 +1,9 @@
 #include "ui/ui_base.h"
 
 #include "platform/engine/fatal.h"
+#include "platform/engine/log.h"
 #include "platform/gui/root.h"
+#include "ui/ui_language.h"
 
 bool HasUiData(const std::any& data) { return data.has_value() && data.type() != typeid(std::nullptr_t); }
 
@@ -14,6 +16,7 @@ void UiBase::OnInit() {
   UiTions.clear();
   SetName(WinName());
 
+  ApplyUiTextLanguage();
   auto pane = root.Packages().CreateObject(PanelName(), WinName());
   if (!pane) throw UiException("创建" + WinName() + "窗口页面失败");
   SetContentPane(std::move(pane));
@@ -71,7 +74,19 @@ void UiBase::Dispose() {
 
 void UiBase::OnShown() {
   Window::OnShown();
+  ++showingSerial_;
   SetVisible(true);
+}
+
+std::function<void()> UiBase::ForThisShowing(const std::string& what, std::function<void()> handler) {
+  const int showing = showingSerial_;
+  return [this, showing, what, handler = std::move(handler)] {
+    if (!IsShowing() || showingSerial_ != showing) {
+      plat::Log(WinName() + ": " + what + " arrived after its window closed; ignored");
+      return;
+    }
+    if (handler) handler();
+  };
 }
 
 void UiBase::OnHide() { Window::OnHide(); }
@@ -104,6 +119,12 @@ plat::gui::GProgressBar& UiBase::Progress(const std::string& n) const { return A
 plat::gui::GGroup& UiBase::Group(const std::string& n) const { return As(n, &G::AsGroup, "group"); }
 plat::gui::GGraph& UiBase::Graph(const std::string& n) const { return As(n, &G::AsGraph, "graph holder"); }
 plat::gui::GComponent& UiBase::Com(const std::string& n) const { return As(n, &G::AsCom, "component"); }
+
+std::string UiBase::Tr(const std::string& key, const std::vector<std::string>& args) const {
+  auto* pkg = plat::gui::Root::Current().Packages().GetByName(PanelName());
+  if (!pkg) throw plat::DataError("UI package " + PanelName() + " is not loaded (window " + WinName() + ")");
+  return pkg->Text(key, args);
+}
 
 plat::gui::Controller& UiBase::Ctrl(const std::string& name) const {
   auto it = UiCtrls.find(name);

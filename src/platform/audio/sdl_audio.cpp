@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/wav_layout.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 
 namespace plat {
 
 namespace {
-bool IsMusic(const std::string& item, const std::string& track) { return track == "music" || item == "bg"; }
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);  // sockets too, which an ifstream cannot open
@@ -93,12 +92,18 @@ const SdlAudioPlayer::Clip* SdlAudioPlayer::Load(const std::string& item) {
     Log("audio: no sound \"" + item + "\" (assets/Sounds/" + item + ".wav)");
     return nullptr;
   }
+  if (auto problem = WavLayoutProblem(*bytes)) {
+    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + *problem + ")");
+    return nullptr;
+  }
   SDL_AudioSpec wavFormat{};
   Uint8* pcm = nullptr;
   Uint32 len = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &pcm, &len)) {
-    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + SDL_GetError() + ")");
+  const bool loaded = SDL_LoadWAV_RW(rw, 1, &wavFormat, &pcm, &len) != nullptr;
+  if (!loaded || len == 0) {  // no samples would mean copying from a null buffer below
+    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + (loaded ? "it holds no samples" : SDL_GetError()) + ")");
+    if (loaded) SDL_FreeWAV(pcm);
     return nullptr;
   }
   SDL_AudioCVT cvt;
@@ -130,11 +135,14 @@ void SdlAudioPlayer::DoPlay(const PlayRequest& r) {
   if (!device_ && !manual_) return;  // silent: nobody would hear it
   const Clip* clip = Load(r.item);
   if (!clip || clip->frames == 0) return;
-  const bool music = IsMusic(r.item, r.track);
+  // The game says what loops. Only a looping item on the music track is "the music", of which one
+  // plays at a time; a one-shot on that track (the lift's click) plays once beside it.
+  const bool music = r.track == "music";
+  const bool replacesMusic = music && r.loop;
   Voice v;
   v.clip = clip;
   v.volume = std::clamp(r.volume, 0.0f, 1.0f);
-  v.loop = r.loop || music;
+  v.loop = r.loop;
   v.music = music;
   v.delay = std::max(0L, std::lround(r.delay * static_cast<float>(format_.rate)));
   v.position = std::max(0L, std::lround(r.startTime * static_cast<float>(format_.rate)));
@@ -145,7 +153,7 @@ void SdlAudioPlayer::DoPlay(const PlayRequest& r) {
   Lock();
   Voice* slot = nullptr;
   for (Voice& o : voices_) {
-    if (music && o.clip && o.music) o.clip = nullptr;  // one music at a time
+    if (replacesMusic && o.clip && o.music && o.loop) o.clip = nullptr;  // one music at a time
     if (!slot && !o.clip) slot = &o;
   }
   if (!slot) {  // all busy: the sound effect nearest its end makes room

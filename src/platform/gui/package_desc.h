@@ -48,6 +48,7 @@ struct ObjectDesc {
 
   // component and button
   std::string src;  // instance of a package component
+  std::string escapeButton;  // a package component's child that Escape clicks (window roots)
   bool opaque = false;
   std::vector<ObjectDesc> children;
   std::vector<ControllerDesc> controllers;
@@ -58,8 +59,9 @@ struct ObjectDesc {
   std::string image;
   Rgba color{1, 1, 1, 1};
 
-  // text (and button title)
-  std::string text;
+  // text (and button title): given as is, or by key in the package's strings
+  std::string text, textKey;
+  std::vector<std::string> textArgs;
   TextStyle textStyle;
 
   // button

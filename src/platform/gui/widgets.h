@@ -98,6 +98,8 @@ class GButton : public GComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string t);
   const TextStyle& TitleStyle() const { return titleStyle_; }
+  // The title as laid out (at the smaller size it shrank to when it was too wide).
+  const TextLayout& TitleLayout() const { return titleLayout_; }
   void SetTitleStyle(const TextStyle& s);
   void SetShape(const ShapeStyle& s) { shape_ = s; }
   const ShapeStyle& Shape() const { return shape_; }
@@ -108,8 +110,12 @@ class GButton : public GComponent {
   void SetPressedScale(float s) { pressedScale_ = s; }
   bool IsDown() const { return down_; }
   void SetDown(bool d) { down_ = d; }
+  // A mouse is over it (desktop): drawn a little larger and lighter.
+  bool IsHovered() const { return hovered_; }
+  void SetHovered(bool h) { hovered_ = h; }
   // Clicking selects `page` of the parent's controller `controller`; page -1 steps to the next
-  // page (a toggle). The button looks selected while that page is current.
+  // page (a toggle). The button looks selected while that page is current; a toggle while any
+  // page but the first is.
   void SetRelatedController(std::string controller, int page) {
     relatedController_ = std::move(controller);
     relatedPage_ = page;
@@ -136,7 +142,7 @@ class GButton : public GComponent {
   bool hasSelectedShape_ = false;
   const ImageItem* icon_ = nullptr;
   float pressedScale_ = 0.94f;
-  bool down_ = false;
+  bool down_ = false, hovered_ = false;
   std::string relatedController_;
   int relatedPage_ = 0;
   std::string sound_;

@@ -32,6 +32,7 @@ Runtime::Runtime(const RuntimeDef& def)
       ui_(std::make_unique<gui::Root>()),
       previous_(g_current) {
   g_current = this;
+  scene_.SetDrawn(!def.headless);
   if (!def.assetsDir.empty()) SetAssetsDir(def.assetsDir);
   SetRandomSeed(def.seed);
   // The host decides which platform the game believes it runs on (pipe: Android, ios: iOS).

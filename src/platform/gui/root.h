@@ -117,6 +117,8 @@ class Root {
   // "ShopView/list/2"). Reports a missing, hidden or untouchable target. A target under a later
   // window is still clicked (scripts address objects, not screen points).
   ClickResult ClickByPath(std::string_view path);
+  // The object at such a path in a showing window, or nullptr with the reason in `why`.
+  GObject* FindByPath(std::string_view path, std::string* why) const;
 
   // --- toolkit internals
   void ForgetObject(const GObject* o);

@@ -1,7 +1,8 @@
 // CPU time of one rendered 750 x 1334 board frame with four ropes, on whatever GL the offscreen
 // driver gives (Mesa's llvmpipe here). Peers side by side: the full frame, the frame whose rope
 // meshes changed (as they do every frame in play: upload included), and the frame without
-// multisampling or shadows (and with only one of them), to show what each costs. Times are wall
+// multisampling or shadows (and with only one of them), to show what each costs, and the low path
+// (at full and at half render scale). Times are wall
 // clock; the CPU column is the whole process, llvmpipe's rasteriser threads included.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -62,16 +63,36 @@ void RunFrames(benchmark::State& state, const plat::render::RendererDef& def, bo
   state.counters["msaa"] = s.renderer->Samples();
 }
 
+plat::render::RendererDef High(int msaa, int shadow) {
+  plat::render::RendererDef d;
+  d.msaaSamples = msaa;
+  d.shadowMapSize = shadow;
+  return d;
+}
+
+// The low path as the window runs it: straight into the window's framebuffer.
+plat::render::RendererDef Low(float scale) {
+  plat::render::RendererDef d;
+  d.quality = plat::render::Quality::Low;
+  d.keepFrame = false;
+  d.renderScale = scale;
+  return d;
+}
+
 void BM_BoardFrame(benchmark::State& state) { RunFrames(state, {}, false); }
 void BM_BoardFrameRopesChanged(benchmark::State& state) { RunFrames(state, {}, true); }
-void BM_BoardFrameNoMsaaNoShadow(benchmark::State& state) { RunFrames(state, {0, 0}, true); }
-void BM_BoardFrameMsaaOnly(benchmark::State& state) { RunFrames(state, {4, 0}, true); }
-void BM_BoardFrameShadowOnly(benchmark::State& state) { RunFrames(state, {0, 2048}, true); }
+void BM_BoardFrameNoMsaaNoShadow(benchmark::State& state) { RunFrames(state, High(0, 0), true); }
+void BM_BoardFrameMsaaOnly(benchmark::State& state) { RunFrames(state, High(4, 0), true); }
+void BM_BoardFrameShadowOnly(benchmark::State& state) { RunFrames(state, High(0, 2048), true); }
+void BM_BoardFrameLowPath(benchmark::State& state) { RunFrames(state, Low(1.0f), true); }
+void BM_BoardFrameLowPathHalfScale(benchmark::State& state) { RunFrames(state, Low(0.5f), true); }
 
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_BoardFrameRopesChanged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_BoardFrameNoMsaaNoShadow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_BoardFrameMsaaOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_BoardFrameShadowOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BoardFrameLowPath)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BoardFrameLowPathHalfScale)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -59,11 +59,17 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
   }
   std::unique_ptr<plat::render::Renderer> renderer;
   try {
-    renderer = std::make_unique<plat::render::Renderer>();
+    plat::render::RendererDef rdef;
+    rdef.quality = options.quality;
+    rdef.renderScale = options.renderScale;
+    rdef.keepFrame = screenshot;
+    renderer = std::make_unique<plat::render::Renderer>(rdef);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "snarlix: %s; run with --headless\n", e.what());
     return 1;
   }
+  if (!screenshot && options.quality == plat::render::Quality::Auto && renderer->LowQuality())
+    plat::Log("render: low quality path for " + renderer->GlRenderer() + " (--quality high overrides)");
   plat::Engine& engine = rt.engine();
   window->SyncScreenSize(engine);
   SoundForRun sound(!screenshot);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/render/renderer.h"
+
 namespace plat {
 class Runtime;
 }
@@ -20,6 +22,9 @@ struct DesktopOptions {
   bool fullscreen = false;
   std::string screenshot;  // a PNG path: screenshot mode
   long frames = 1;         // screenshot mode: frames to run; the last is written
+  // Auto: the low render path on a software GL driver, the high one elsewhere.
+  plat::render::Quality quality = plat::render::Quality::Auto;
+  float renderScale = 1.0f;  // 0.25..1
 };
 
 // The process exit code: 0 when the window was closed or the game quit (or the screenshot was

@@ -83,6 +83,15 @@ int RunHeadless(plat::Runtime& rt, const Options& o) {
 }
 
 #ifdef SNARLIX_HAS_DESKTOP
+DesktopOptions DesktopFor(const Options& o) {
+  DesktopOptions d;
+  d.quality = o.quality == "low"    ? plat::render::Quality::Low
+              : o.quality == "high" ? plat::render::Quality::High
+                                    : plat::render::Quality::Auto;
+  d.renderScale = o.renderScale;
+  return d;
+}
+
 int RunScreenshot(plat::Runtime& rt, const Options& o) {
   int code = 0;
   if (Driven(o)) {
@@ -93,7 +102,7 @@ int RunScreenshot(plat::Runtime& rt, const Options& o) {
       return 1;
     }
   }
-  DesktopOptions d;
+  DesktopOptions d = DesktopFor(o);
   d.screenshot = o.screenshot;
   d.frames = o.frames;
   const int shot = RunDesktop(rt, d);
@@ -126,7 +135,7 @@ int RunGame(const Options& o) {
   if (def.headless) return RunHeadless(rt, o);
 #ifdef SNARLIX_HAS_DESKTOP
   if (!o.screenshot.empty()) return RunScreenshot(rt, o);
-  DesktopOptions d;
+  DesktopOptions d = DesktopFor(o);
   d.fullscreen = o.fullscreen;
   return RunDesktop(rt, d);
 #else

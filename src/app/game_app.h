@@ -20,6 +20,8 @@ struct Options {
   std::string screenshot;
   std::string language;
   bool fullscreen = false;
+  std::string quality = "auto";  // auto | low | high: the render path
+  float renderScale = 1.0f;      // 0.25..1
 };
 
 // Registers every component type the scene files may name (platform and game). Idempotent.

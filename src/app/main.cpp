@@ -83,6 +83,13 @@ int main(int argc, char** argv) {
                  "--autoplay, that runs first (1/60 s frames) and the N frames follow");
   cli.add_option("--language", o.language, "System language override (English, ChineseSimplified, French, ...)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+  cli.add_option("--quality", o.quality,
+                 "Render path: low (no MSAA, no shadow map; for software GL and weak GPUs), high, or auto (default: "
+                 "low on a software GL driver)")
+      ->check(CLI::IsMember({"auto", "low", "high"}));
+  cli.add_option("--render-scale", o.renderScale, "Draw the window's frame at this fraction of its size, 0.25 to 1 "
+                 "(default 1), and scale it up")
+      ->check(CLI::Range(0.25f, 1.0f));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

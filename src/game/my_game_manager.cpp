@@ -136,8 +136,8 @@ void MyGameManager::ReStart() {
 
 void MyGameManager::NextLevel() {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetCurrLevel(info.currLevel() + 1);
-  info.SetPlayerLevel(info.playerLevel() + 1);
+  info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
+  info.SetPlayerLevel(plat::SaturatingAdd(info.playerLevel(), 1));
   LoadLevel(info.currLevel());
   ShowMainViewIfClosed();
 }

@@ -1,5 +1,7 @@
 #include "player/my_game_info.h"
 
+#include <limits>
+
 #include "platform/engine/datetime.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
@@ -8,8 +10,12 @@ bool MyGameInfo::isVedioing = true;
 
 namespace {
 
-// The challenge table holds challenges 1 to 14 (the challenge list shows 14).
-constexpr int kChallengeLevelCount = 14;
+constexpr int kChallengeLevelCount = MyGameInfo::kChallengeCount;
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+// The bars are full at 100 and emptied when the next window opens; a stop in between leaves a
+// value up to 100 plus one level's step (a sheet gives at most a few dozen).
+constexpr int kMaxStoredProgress = 1000;
 
 plat::PrefStore& Store() { return plat::PrefStore::Current(); }
 
@@ -33,23 +39,35 @@ void MyGameInfo::OnInit() {
 
 // ---- properties
 
-int MyGameInfo::Golds() const { return Store().GetInt("golds", 0); }
+int MyGameInfo::StoredInt(const std::string& key, int fallback, int lo, int hi) const {
+  int v = Store().GetInt(key, fallback);
+  if (v >= lo && v <= hi) return v;
+  if (reportedDamaged_.insert(key).second)
+    plat::Log("Preferences: " + key + " holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
+              std::to_string(hi) + " (damaged); using " + std::to_string(fallback));
+  return fallback;
+}
+
+int MyGameInfo::Golds() const { return StoredInt("golds", 0, 0, kIntMax); }
 void MyGameInfo::SetGolds(int value) {
   Store().SetInt("golds", value);
   UpdataGolds.Invoke();
 }
-int MyGameInfo::keys() const { return Store().GetInt("keys", 0); }
+int MyGameInfo::keys() const { return StoredInt("keys", 0, 0, kIntMax); }
 void MyGameInfo::SetKeys(int value) { Store().SetInt("keys", value); }
-int MyGameInfo::KeyProgress() const { return Store().GetInt("keyPro", 0); }
+int MyGameInfo::KeyProgress() const { return StoredInt("keyPro", 0, 0, kMaxStoredProgress); }
 void MyGameInfo::SetKeyProgress(int value) { Store().SetInt("keyPro", value); }
-int MyGameInfo::BoxProgress() const { return Store().GetInt("boxPro", 0); }
+int MyGameInfo::BoxProgress() const { return StoredInt("boxPro", 0, 0, kMaxStoredProgress); }
 void MyGameInfo::SetBoxProgress(int value) { Store().SetInt("boxPro", value); }
+// A level without a row (0, negative, past the table) is the level manager's to report and replace.
 int MyGameInfo::currLevel() const { return Store().GetInt("currLevel", 1); }
 void MyGameInfo::SetCurrLevel(int value) { Store().SetInt("currLevel", value); }
-int MyGameInfo::playerLevel() const { return Store().GetInt("playerLevel", 1); }
+int MyGameInfo::playerLevel() const { return StoredInt("playerLevel", 1, 1, kIntMax); }
 void MyGameInfo::SetPlayerLevel(int value) {
   Store().SetInt("playerLevel", value);
-  if (value % 10 == 0) SetChallengeLevelState(value / 10, 2);
+  // Only challenges that exist open: past the last one a tenth level adds no key, so the store
+  // stays the same size however long the player plays.
+  if (value % 10 == 0 && value / 10 <= kChallengeLevelCount) SetChallengeLevelState(value / 10, 2);
 }
 int MyGameInfo::currSkin() const { return Store().GetInt("currSkin", 0); }
 void MyGameInfo::SetCurrSkin(int value) {
@@ -82,8 +100,12 @@ bool MyGameInfo::HaveGang(std::string_view id) const { return Store().GetInt(Key
 
 // ---- challenges
 
-int MyGameInfo::GetChallengeLevelState(int level) const { return Store().GetInt(Key("challengeLevelState", level), 0); }
+int MyGameInfo::GetChallengeLevelState(int level) const {
+  if (level < 1 || level > kChallengeLevelCount) return 0;
+  return StoredInt(Key("challengeLevelState", level), 0, -1, 2);
+}
 void MyGameInfo::SetChallengeLevelState(int level, int state) {
+  if (level < 1 || level > kChallengeLevelCount) return;
   Store().SetInt(Key("challengeLevelState", level), state);
 }
 std::string MyGameInfo::ChallengeScore(int level) const { return Store().GetString(Key("challengeScore", level), "0"); }

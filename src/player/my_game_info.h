@@ -6,10 +6,15 @@
 // Properties are a getter with the property's name and a setter named Set + the name with a
 // capital first letter:  info.Golds(), info.SetGolds(10);  info.currLevel(), info.SetCurrLevel(3).
 //
+// A stored counter outside the range the game itself can write (negative gold, a level below 1,
+// a challenge state that does not exist) is damaged input: its getter logs that once and gives
+// the default, and the next write replaces it. Challenge states exist for challenges 1 to 14 only.
+//
 // Also owns the level data loader and the two row lookups the game uses.
 #pragma once
 
 #include <array>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +24,7 @@
 #include "game/level_rows.h"
 #include "game/singleton.h"
 #include "platform/engine/event.h"
+#include "platform/engine/saturating.h"  // callers add to the counters with SaturatingAdd
 #include "platform/sheets/sheets.h"
 
 class MyGameInfo : public Singleton<MyGameInfo> {
@@ -87,6 +93,9 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   bool HavePin(std::string_view id) const;
   bool HaveGang(std::string_view id) const;
 
+  // The challenge table holds challenges 1 to 14 (the challenge list shows 14); other numbers
+  // read as locked and are never written.
+  static constexpr int kChallengeCount = 14;
   // ---- challenges: state 0 locked, 2 open, 1 won, -1 failed; score text defaults to "0".
   int GetChallengeLevelState(int level) const;
   void SetChallengeLevelState(int level, int state);
@@ -107,4 +116,7 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   // The level manager re-applies a skin after the selection changed (my_game_info_skins.cpp).
   enum class SkinKind { Rope, Pin, Gang };
   void NotifySkinChanged(SkinKind kind);
+  // The stored integer, or `fallback` (after one log line per key) when it is outside lo..hi.
+  int StoredInt(const std::string& key, int fallback, int lo, int hi) const;
+  mutable std::set<std::string, std::less<>> reportedDamaged_;
 };

@@ -90,7 +90,7 @@ void BoxView::OnClick(int n) {
     plat::gui::GTextField& amount = Txt(N("txt", n));
     amount.SetVisible(true);
     amount.SetText(std::to_string(gold));
-    info.SetGolds(info.Golds() + gold);
+    info.SetGolds(plat::SaturatingAdd(info.Golds(), gold));
   }
   if (openNum < 3) {
     Group("addKeyGroup").SetVisible(true);
@@ -135,7 +135,7 @@ void BoxView::OnGet() {
 void BoxView::OnDouble() {
   AdControl::Instance().ShowRwAd("box_fb_video", [this] {
     MyGameInfo& info = MyGameInfo::Instance();
-    info.SetGolds(info.Golds() + allGolds);
+    info.SetGolds(plat::SaturatingAdd(info.Golds(), allGolds));
     OnNo();
   });
 }

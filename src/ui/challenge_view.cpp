@@ -46,13 +46,13 @@ void ChallengeView::OnItemRender(int index, plat::gui::GComponent* item) {
   };
   if (state == 0) {
     showOnly("groupLock");
-    text("txtLock", "到达关卡" + std::to_string(10 * n));
-    text("txtType", "挑战");
+    text("txtLock", Tr("challenge.reach", {std::to_string(10 * n)}));
+    text("txtType", Tr("challenge.go"));
     return;
   }
   auto row = info.GetChallengeLevelsConfig(n);
   if (!row) return;  // the table has every challenge; a missing row was refused at load
-  text("txtType", row->challengeType() != 0 ? "步数" : "时间");
+  text("txtType", Tr(row->challengeType() != 0 ? "challenge.steps" : "challenge.time"));
   switch (state) {
     case -1:
       showOnly("groupFail");

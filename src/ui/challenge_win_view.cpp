@@ -17,12 +17,12 @@ void ChallengeWinView::OnShown() {
   Txt("txtAward").SetText(std::to_string(challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
   int won = 0;
   for (int n = 1; n <= 14; ++n) won += info.GetChallengeLevelState(n) == 1;
-  Txt("txtFinish").SetText("14项挑战中的" + std::to_string(won) + "项");
+  Txt("txtFinish").SetText(Tr("challengeWin.done", {std::to_string(won)}));
 }
 
 void ChallengeWinView::OnGet() {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetGolds(info.Golds() + (challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
+  info.SetGolds(plat::SaturatingAdd(info.Golds(), challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
   // The main window cleared the challenge flag before opening this one: this loads the normal
   // level the player was on.
   MyGameManager::Instance().ReStart();

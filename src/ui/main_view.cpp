@@ -101,7 +101,10 @@ void MainView::OnItemRender(int index, plat::gui::GComponent* item) {
   item->Child("n1").AsLoader()->Clear();
   // Every tenth level is a long segment carrying the cup of challenge level / 10.
   bool isLong = level % 10 == 0;
-  auto cup = [&] { SetCup(info.GetChallengeLevelState(level / 10), item); };
+  // Past the last challenge a long segment carries no cup.
+  auto cup = [&] {
+    if (level / 10 <= MyGameInfo::kChallengeCount) SetCup(info.GetChallengeLevelState(level / 10), item);
+  };
   if (level < currLevel) {
     segment.SetUrl(Url(isLong ? "line_green_long" : "line_green_short"));
     if (isLong) cup();
@@ -153,10 +156,10 @@ void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
   Group("stepNum").SetVisible(true);
   Group("n17").SetVisible(false);
   if (row.challengeType() != 1) {
-    Txt("txtType").SetText("剩余时间");
+    Txt("txtType").SetText(Tr("main.timeLeft"));
     Txt("txtTime").SetText("00:" + ShortestDecimal(row.time()));
   } else {
-    Txt("txtType").SetText("步数");
+    Txt("txtType").SetText(Tr("main.moves"));
     Txt("txtTime").SetText(std::to_string(row.steps()));
     steps = row.steps();
   }
@@ -234,8 +237,8 @@ void MainView::ShowWin() {
   MyGameInfo& info = MyGameInfo::Instance();
   int boxProgress = gm.levelConfig ? gm.levelConfig->boxProgress() : 0;
   int giftProgress = gm.levelConfig ? gm.levelConfig->giftProgress() : 0;
-  info.SetKeyProgress(info.KeyProgress() + boxProgress);
-  info.SetBoxProgress(info.BoxProgress() + giftProgress);
+  info.SetKeyProgress(plat::SaturatingAdd(info.KeyProgress(), boxProgress));
+  info.SetBoxProgress(plat::SaturatingAdd(info.BoxProgress(), giftProgress));
   // The clock stops at the win: left running through the bar's second, a challenge won in its
   // last second would also run out and be recorded as lost.
   if (gm.IsChallengeLevel() && timer) timer->Kill();
@@ -267,9 +270,10 @@ void MainView::RouteWin() {
   }
   ui.ShowWind(next);
   DoHideAnimation();
-  info.SetCurrLevel(info.currLevel() + 1);
-  info.SetPlayerLevel(info.playerLevel() + 1);
-  AdControl::Instance().SendEvent("level_win", std::to_string(info.playerLevel() - 1));
+  info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
+  int won = info.playerLevel();
+  info.SetPlayerLevel(plat::SaturatingAdd(won, 1));
+  AdControl::Instance().SendEvent("level_win", std::to_string(won));
 }
 
 void MainView::Instance_OnFail() {

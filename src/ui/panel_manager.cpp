@@ -5,6 +5,7 @@
 #include "platform/engine/resources.h"
 #include "platform/gui/root.h"
 #include "ui/ui_base.h"
+#include "ui/ui_language.h"
 
 PanelBase* PanelManager::GetPanel(const std::string& panelName) const {
   auto it = panelDict.find(panelName);
@@ -48,6 +49,7 @@ void PanelManager::GoToPanel(const std::string& panelName, std::any param) {
 
 void PanelManager::OnInit() {
   auto& reg = plat::gui::Root::Current().Packages();
+  ApplyUiTextLanguage();
   for (const auto& name : packges) {
     // Only "MainPanel" ships with this game; the other names are kept for the framework's sake,
     // so a package that is not there at all is skipped with a line. A broken one still stops.

@@ -158,7 +158,7 @@ void ShopView::OnVideoIcon(int index) {
 void ShopView::OnVideo() {
   AdControl::Instance().ShowRwAd("shop_gold_video", [this] {
     MyGameInfo& info = MyGameInfo::Instance();
-    info.SetGolds(info.Golds() + kVideoGold);
+    info.SetGolds(plat::SaturatingAdd(info.Golds(), kVideoGold));
     OnChange();
   });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/fatal.h"
 #include "platform/gui/root.h"
+#include "ui/ui_language.h"
 
 bool HasUiData(const std::any& data) { return data.has_value() && data.type() != typeid(std::nullptr_t); }
 
@@ -14,6 +15,7 @@ void UiBase::OnInit() {
   UiTions.clear();
   SetName(WinName());
 
+  ApplyUiTextLanguage();
   auto pane = root.Packages().CreateObject(PanelName(), WinName());
   if (!pane) throw UiException("创建" + WinName() + "窗口页面失败");
   SetContentPane(std::move(pane));
@@ -104,6 +106,12 @@ plat::gui::GProgressBar& UiBase::Progress(const std::string& n) const { return A
 plat::gui::GGroup& UiBase::Group(const std::string& n) const { return As(n, &G::AsGroup, "group"); }
 plat::gui::GGraph& UiBase::Graph(const std::string& n) const { return As(n, &G::AsGraph, "graph holder"); }
 plat::gui::GComponent& UiBase::Com(const std::string& n) const { return As(n, &G::AsCom, "component"); }
+
+std::string UiBase::Tr(const std::string& key, const std::vector<std::string>& args) const {
+  auto* pkg = plat::gui::Root::Current().Packages().GetByName(PanelName());
+  if (!pkg) throw plat::DataError("UI package " + PanelName() + " is not loaded (window " + WinName() + ")");
+  return pkg->Text(key, args);
+}
 
 plat::gui::Controller& UiBase::Ctrl(const std::string& name) const {
   auto it = UiCtrls.find(name);

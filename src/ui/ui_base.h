@@ -79,6 +79,10 @@ class UiBase : public plat::gui::Window {
   plat::gui::Controller& Ctrl(const std::string& name) const;
   plat::gui::Transition& Tion(const std::string& name) const;
 
+  // A text of the window's package in the player's language, its {n} filled from `args`
+  // ("challenge.reach" with {"30"}: "Reach level 30", or "到达关卡30" as authored).
+  std::string Tr(const std::string& key, const std::vector<std::string>& args = {}) const;
+
  private:
   template <class T>
   T& As(const std::string& name, T* (plat::gui::GObject::*cast)(), const char* kind) const;

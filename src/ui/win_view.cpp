@@ -27,7 +27,7 @@ void WinView::OnShown() {
   three.SetScale({1.0f, 1.0f});
   plain.SetVisible(false);
   Txt("txtGet").SetText(std::to_string(golds));
-  Txt("txtThree").SetText(std::to_string(golds * 3));
+  Txt("txtThree").SetText(std::to_string(plat::SaturatingMul(golds, 3)));
   three.SetTouchable(false);
 
   Progress("boxProsgress").TweenValue(MyGameInfo::Instance().BoxProgress(), 1.0f)->OnComplete([this] {
@@ -63,13 +63,13 @@ void WinView::OnGetThree() {
   AdControl::Instance().ShowRwAd("gold_video", [this] {
     // A host that reports the same completion twice must not pay twice or skip a level.
     if (!IsShowing()) return;
-    Leave(golds * 3);
+    Leave(plat::SaturatingMul(golds, 3));
   });
 }
 
 void WinView::Leave(int reward) {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetGolds(info.Golds() + reward);
+  info.SetGolds(plat::SaturatingAdd(info.Golds(), reward));
   MyGameManager::Instance().ReStart();
   UiManager::Instance().ShowWind("MainView");
   HideImmediately();

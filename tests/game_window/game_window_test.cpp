@@ -44,6 +44,7 @@ class GameWindowTest : public ::testing::Test {
     def.headless = false;
     def.dataDir = (dir / "data").string();
     def.seed = 3;
+    def.engine.systemLanguage = "ChineseSimplified";  // the reference picture shows the authored texts
     rt = std::make_unique<plat::Runtime>(def);
     rt->LoadScene("scenes/board");
   }
@@ -83,9 +84,18 @@ struct Picture {
   }
 };
 
-TEST_F(GameWindowTest, FirstLevelShowsItsRopesBarFloorAndHud) {
+// Both render paths show the same first level; each has its own reference picture.
+struct RenderPath {
+  plat::render::Quality quality;
+  const char* reference;
+};
+
+class FirstLevelPicture : public GameWindowTest, public testing::WithParamInterface<RenderPath> {};
+
+TEST_P(FirstLevelPicture, ShowsItsRopesBarFloorAndHud) {
   const std::string png = (dir / "level1.png").string();
   snarlix_app::DesktopOptions o;
+  o.quality = GetParam().quality;
   o.screenshot = png;
   o.frames = 150;  // start-up, the ropes' 2 s length tween, settling
   int rc = snarlix_app::RunDesktop(*rt, o);
@@ -132,7 +142,7 @@ TEST_F(GameWindowTest, FirstLevelShowsItsRopesBarFloorAndHud) {
 
   // And the whole picture against the stored one (llvmpipe renders deterministically; a small
   // tolerance absorbs driver versions). SNARLIX_UPDATE_REFERENCE=1 rewrites it.
-  const std::string ref = std::string(SNARLIX_TEST_DIR) + "/reference/level1.png";
+  const std::string ref = std::string(SNARLIX_TEST_DIR) + "/reference/" + GetParam().reference;
   if (std::getenv("SNARLIX_UPDATE_REFERENCE")) {
     ASSERT_TRUE(plat::render::WritePng(ref, pic.w, pic.h, pic.px));
     GTEST_SKIP() << "reference rewritten";
@@ -152,6 +162,13 @@ TEST_F(GameWindowTest, FirstLevelShowsItsRopesBarFloorAndHud) {
   EXPECT_LT(sum / (pixels * 3), 2.0) << "mean difference per channel";
   EXPECT_LT(double(far) / pixels, 0.01) << "share of pixels that differ a lot";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, FirstLevelPicture,
+                         testing::Values(RenderPath{plat::render::Quality::High, "level1.png"},
+                                         RenderPath{plat::render::Quality::Low, "level1-low.png"}),
+                         [](const testing::TestParamInfo<RenderPath>& param) {
+                           return std::string(param.param.quality == plat::render::Quality::High ? "High" : "Low");
+                         });
 
 TEST_F(GameWindowTest, MousePressOnAnEndLiftsItThroughTheWindow) {
   plat::render::WindowDef def;

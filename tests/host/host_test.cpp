@@ -2,8 +2,13 @@
 // against the test host and against hosts that misbehave.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -239,14 +244,47 @@ TEST_F(BridgeTest, AHostThatExitsTurnsTheBridgeSilentOnce) {
   EXPECT_EQ(Occurrences(log.Text(), "silent"), 1) << log.Text();
 }
 
-TEST_F(BridgeTest, AFloodingHostCannotHoldAFrame) {
+TEST_F(BridgeTest, AFloodingHostCannotHoldAFrameNorFillTheLog) {
   ScopedLogCapture log;
-  HostBridge bridge(HostBridgeDef{"pipe:exec yes junk"});
+  {
+    HostBridge bridge(HostBridgeDef{"pipe:exec yes junk"});
+    ASSERT_TRUE(bridge.WaitForAnswer(5000));
+    for (int frame = 0; frame < 200; ++frame) {
+      bridge.DeliverPending();
+      bridge.WaitForAnswer(5);
+    }
+    EXPECT_EQ(Occurrences(log.Text(), "host: not JSON: junk\n"), 20) << "the limit per window";
+  }
+  // The bridge is gone: what it held back is counted, in one line.
+  EXPECT_EQ(Occurrences(log.Text(), "more lines like these were not logged"), 1) << log.Text();
+}
+
+TEST_F(BridgeTest, AFloodOfAnswersIsTakenAFewPerFrame) {
+  HostBridge bridge(HostBridgeDef{R"(pipe:exec yes '{"object":"Probe","method":"A"}')"});
   ASSERT_TRUE(bridge.WaitForAnswer(5000));
-  for (int frame = 0; frame < 3; ++frame) bridge.DeliverPending();  // each returns
-  int lines = Occurrences(log.Text(), "host: not JSON: junk\n");
-  EXPECT_GT(lines, 0);
-  EXPECT_LE(lines, 3 * static_cast<int>(PipeHostBackend::kMaxReadPerPoll / 5 + 1));
+  for (int frame = 0; frame < 20; ++frame) {
+    std::size_t before = probe->got.size();
+    bridge.DeliverPending();
+    EXPECT_LE(probe->got.size() - before, PipeHostBackend::kMaxLinesPerPoll);
+    bridge.WaitForAnswer(5);
+  }
+  EXPECT_GT(probe->got.size(), 0u);
+}
+
+TEST(LogLimiter, LogsABurstPerWindowAndCountsTheRest) {
+  ScopedLogCapture log;
+  {
+    LogLimiter limiter("bridge", 3, std::chrono::hours(1));
+    for (int i = 0; i < 10000; ++i) limiter.Log("same answer");
+    EXPECT_EQ(limiter.Dropped(), 9997);
+  }
+  EXPECT_EQ(log.Text(), "same answer\nsame answer\nsame answer\nbridge: 9997 more lines like these were not logged\n");
+  ScopedLogCapture next;
+  {
+    LogLimiter limiter("bridge", 1, std::chrono::milliseconds(0));  // every line opens a window
+    for (int i = 0; i < 3; ++i) limiter.Log("x");
+  }
+  EXPECT_EQ(next.Text(), "x\nx\nx\n");
 }
 
 TEST_F(BridgeTest, TestHostCanLeaveAfterItsCalls) {
@@ -267,6 +305,27 @@ TEST_F(BridgeTest, AHostThatStopsReadingNeverStallsAFrame) {
   EXPECT_EQ(Occurrences(log.Text(), "stopped reading"), 1) << log.Text();
   bridge.Call("vibrate");
   EXPECT_EQ(Occurrences(log.Text(), "silent"), 1);
+}
+
+// The host (or what its shell started) ignores SIGTERM: the game still exits at once, and
+// nothing of the host's process group is left running.
+TEST(PipeHostExit, NoHostOutlivesTheGame) {
+  const char* hosts[] = {
+      "trap '' TERM; exec sleep 300",                              // ignores SIGTERM, never reads
+      "(trap '' TERM; exec sleep 300) & exec cat >/dev/null",      // leaves when asked; its child does not
+      "trap '' TERM; while :; do sleep 1; done",                   // a shell loop that ignores it
+  };
+  for (const char* command : hosts) {
+    auto backend = std::make_unique<PipeHostBackend>(command);
+    pid_t group = backend->ProcessGroup();
+    ASSERT_GT(group, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the shell set its traps
+    auto done = std::async(std::launch::async, [&] { backend.reset(); });
+    bool exited = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!exited) ::kill(-group, SIGKILL);  // do not leave it behind even when the test fails
+    EXPECT_TRUE(exited) << command << ": the game waited on its host";
+    EXPECT_TRUE(hosttest::NoLiveProcessInGroup(group)) << command;
+  }
 }
 
 TEST_F(BridgeTest, AHostThatCannotStartIsSilent) {

@@ -51,6 +51,31 @@ float HueDistance(float a, float b) {
   return std::min(d, 360.0f - d);
 }
 
+// Near the heads the ropes run apart, so each sample sees one rope; its hue must be the nearest
+// of the four rope hues to its own. `scale`: the picture's size against the design size.
+void ExpectEachRopeInItsColour(BoardFixture& board, const Picture& pic, float scale = 1.0f) {
+  for (int rope = 0; rope < BoardFixture::kRopes; ++rope) {
+    for (float t : {0.12f, 0.2f}) {
+      glm::vec3 s = board.camera->WorldToScreenPoint(board.RopePoint(rope, t)) * scale;
+      // The most saturated pixel around the sample: stripes and dots are paler than the rope.
+      glm::vec3 c(0);
+      for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+          glm::vec3 q = pic.At(static_cast<int>(s.x) + dx, pic.height - 1 - static_cast<int>(s.y) + dy);
+          if (Saturation(q) > Saturation(c)) c = q;
+        }
+      SCOPED_TRACE("rope " + std::to_string(rope) + " t " + std::to_string(t));
+      EXPECT_GT(Saturation(c), 0.35f);
+      int nearest = 0;
+      for (int k = 1; k < BoardFixture::kRopes; ++k)
+        if (HueDistance(Hue(c), Hue(glm::vec3(snarlix_test::Board::kRopeColors[k]))) <
+            HueDistance(Hue(c), Hue(glm::vec3(snarlix_test::Board::kRopeColors[nearest]))))
+          nearest = k;
+      EXPECT_EQ(nearest, rope) << "pixel " << c.r << "," << c.g << "," << c.b;
+    }
+  }
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,28 +117,7 @@ TEST_F(RenderTest, BoardShowsEachRopeInItsColourOverTheFloorWithTheUiOnTop) {
   ASSERT_EQ(pic.height, 1334);
   plat::render::WritePng(OutDir() + "/board.png", pic.width, pic.height, pic.rgba);
 
-  // Near the heads the ropes run apart, so each sample sees one rope; its hue must be the
-  // nearest of the four rope hues to its own.
-  for (int rope = 0; rope < BoardFixture::kRopes; ++rope) {
-    for (float t : {0.12f, 0.2f}) {
-      glm::vec3 s = board.camera->WorldToScreenPoint(board.RopePoint(rope, t));
-      // The most saturated pixel around the sample: stripes and dots are paler than the rope.
-      glm::vec3 c(0);
-      for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx) {
-          glm::vec3 q = pic.At(static_cast<int>(s.x) + dx, pic.height - 1 - static_cast<int>(s.y) + dy);
-          if (Saturation(q) > Saturation(c)) c = q;
-        }
-      SCOPED_TRACE("rope " + std::to_string(rope) + " t " + std::to_string(t));
-      EXPECT_GT(Saturation(c), 0.35f);
-      int nearest = 0;
-      for (int k = 1; k < BoardFixture::kRopes; ++k)
-        if (HueDistance(Hue(c), Hue(glm::vec3(snarlix_test::Board::kRopeColors[k]))) <
-            HueDistance(Hue(c), Hue(glm::vec3(snarlix_test::Board::kRopeColors[nearest]))))
-          nearest = k;
-      EXPECT_EQ(nearest, rope) << "pixel " << c.r << "," << c.g << "," << c.b;
-    }
-  }
+  ExpectEachRopeInItsColour(board, pic);
   // Floor: bright and nearly grey, between the two rows of points.
   glm::vec3 f = board.camera->WorldToScreenPoint({-1.4f, 0.0f, -0.8f});
   glm::vec3 floor = pic.At(static_cast<int>(f.x), pic.height - 1 - static_cast<int>(f.y));
@@ -155,6 +159,44 @@ TEST_F(RenderTest, BoardShowsEachRopeInItsColourOverTheFloorWithTheUiOnTop) {
   glm::vec3 top = pic.At(260, static_cast<int>(board.buttonRect.y) + 12);
   glm::vec3 bottom = pic.At(260, static_cast<int>(board.buttonRect.y + board.buttonRect.h) - 12);
   EXPECT_GT(top.g, bottom.g + 0.1f);
+}
+
+// The low path straight into the window (no kept frame) and at half scale: no multisampling,
+// and still every rope in its colour over a bright floor under a blue sky.
+TEST_F(RenderTest, LowPathDrawsTheSameBoardIntoTheWindowAndAtHalfScale) {
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE("render scale " + std::to_string(scale));
+    plat::render::RendererDef def;
+    def.quality = plat::render::Quality::Low;
+    def.keepFrame = false;
+    def.renderScale = scale;
+    renderer = std::make_unique<plat::render::Renderer>(def);
+    EXPECT_TRUE(renderer->LowQuality());
+    BoardFixture board;
+    Picture pic = Render(board);
+    EXPECT_EQ(renderer->Samples(), 0);
+    ASSERT_EQ(pic.width, static_cast<int>(750 * scale));
+    ASSERT_EQ(pic.height, static_cast<int>(1334 * scale));
+    ExpectEachRopeInItsColour(board, pic, scale);
+    glm::vec3 f = board.camera->WorldToScreenPoint({-1.4f, 0.0f, -0.8f}) * scale;
+    glm::vec3 floor = pic.At(static_cast<int>(f.x), pic.height - 1 - static_cast<int>(f.y));
+    EXPECT_GT(floor.r + floor.g + floor.b, 1.8f);
+    glm::vec3 sky = pic.At(pic.width / 2, 10);
+    EXPECT_GT(sky.b, sky.r);
+  }
+}
+
+TEST(SoftwareRendererTest, KnowsTheDriversThatShadeOnTheCpu) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"SwiftShader Device (Subzero)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const auto& [name, soft] : cases) EXPECT_EQ(plat::render::IsSoftwareRenderer(name), soft) << name;
 }
 
 TEST_F(RenderTest, UiClipsImagesAndGraphHolders) {

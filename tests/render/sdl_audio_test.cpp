@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/audio/sdl_audio.h"
 #include "platform/engine/log.h"
@@ -84,6 +88,42 @@ TEST_F(SdlMixerTest, MissingItemIsOneLogLineAndSilence) {
   EXPECT_EQ(log.CountLines("audio: no sound \"no_such_sound\" (assets/Sounds/no_such_sound.wav)"), 1) << log.Text();
   player.Play("../Sounds/bg");  // never outside the assets folder
   EXPECT_EQ(player.PlayingCount(), 0);
+}
+
+// Damaged sound files on a scratch assets folder: each costs one line naming the file and is
+// silence; none reaches the decoder with a size it cannot hold (an empty sample chunk used to
+// copy from a null buffer, a declared 4 GiB made it ask for 4 GiB).
+TEST_F(SdlMixerTest, DamagedWavsAreOneLineEachAndSilence) {
+  auto good = plat::ReadResource("Sounds/click", ".wav");
+  ASSERT_TRUE(good && good->size() > 44 && good->substr(36, 4) == "data");
+  auto withDataSize = [&](std::uint32_t n, std::size_t keep) {
+    std::string b = good->substr(0, keep);
+    for (int i = 0; i < 4; ++i) b[40 + static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xff);
+    std::uint32_t riff = static_cast<std::uint32_t>(b.size() - 8);
+    for (int i = 0; i < 4; ++i) b[4 + static_cast<std::size_t>(i)] = static_cast<char>((riff >> (8 * i)) & 0xff);
+    return b;
+  };
+  const std::string dir = ::testing::TempDir() + "snarlix_wavs_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir + "/Sounds");
+  const std::pair<const char*, std::string> files[] = {
+      {"empty_data", withDataSize(0, 44)},
+      {"huge_data", withDataSize(0xffffbd7eu, good->size())},
+      {"garbage", std::string(3000, '\x7f')},
+  };
+  for (auto& [name, bytes] : files) std::ofstream(dir + "/Sounds/" + name + ".wav", std::ios::binary) << bytes;
+  const std::string savedAssets = plat::AssetsDir();
+  plat::SetAssetsDir(dir);
+  plat::ScopedLogCapture log;
+  for (auto& f : files) {
+    player.Play(f.first);
+    player.Play(f.first);  // once logged, silent
+  }
+  plat::SetAssetsDir(savedAssets);
+  EXPECT_EQ(player.PlayingCount(), 0);
+  EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), 3) << log.Text();
+  EXPECT_TRUE(log.Contains("audio: assets/Sounds/empty_data.wav is not a readable WAV (it holds no samples)")) << log.Text();
+  EXPECT_TRUE(log.Contains("audio: assets/Sounds/huge_data.wav is not a readable WAV (chunk \"data\" declares 4294950270"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SdlAudioDeviceTest, NoDeviceMeansSilenceAndOneLogLine) {

@@ -66,7 +66,7 @@ constexpr std::uint64_t kShownSlot = 0x53686f77, kHiddenSlot = 0x48696465;
 
 }  // namespace
 
-World::World(const std::function<void(MyGameInfo&)>& before) : dataDir_(FreshDataDir()) {
+World::World(const std::function<void(MyGameInfo&)>& before, const std::string& language) : dataDir_(FreshDataDir()) {
   ResetServices();
   snarlix_app::RegisterAllComponents();
   plat::RuntimeDef def;
@@ -74,6 +74,7 @@ World::World(const std::function<void(MyGameInfo&)>& before) : dataDir_(FreshDat
   def.dataDir = dataDir_.string();
   def.assetsDir = Assets().Dir();
   def.seed = 7;
+  def.engine.systemLanguage = language;
   rt = std::make_unique<plat::Runtime>(def);
   rt->engine().SetPlatform(plat::PlatformId::Android);
   rt->LoadScene("scenes/board");

@@ -36,8 +36,9 @@ inline constexpr int kChallengeReward = 100;
 
 class World {
  public:
-  // `before` runs on the fresh save before the first frame (start-up runs in that frame).
-  explicit World(const std::function<void(MyGameInfo&)>& before = {});
+  // `before` runs on the fresh save before the first frame (start-up runs in that frame). The
+  // device language is Chinese unless a test names another (the engine's names: "English", ...).
+  explicit World(const std::function<void(MyGameInfo&)>& before = {}, const std::string& language = "ChineseSimplified");
   ~World();
 
   void Frames(int n);

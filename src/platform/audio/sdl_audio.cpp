@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/wav_layout.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 
@@ -93,12 +94,18 @@ const SdlAudioPlayer::Clip* SdlAudioPlayer::Load(const std::string& item) {
     Log("audio: no sound \"" + item + "\" (assets/Sounds/" + item + ".wav)");
     return nullptr;
   }
+  if (auto problem = WavLayoutProblem(*bytes)) {
+    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + *problem + ")");
+    return nullptr;
+  }
   SDL_AudioSpec wavFormat{};
   Uint8* pcm = nullptr;
   Uint32 len = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &pcm, &len)) {
-    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + SDL_GetError() + ")");
+  const bool loaded = SDL_LoadWAV_RW(rw, 1, &wavFormat, &pcm, &len) != nullptr;
+  if (!loaded || len == 0) {  // no samples would mean copying from a null buffer below
+    Log("audio: assets/Sounds/" + item + ".wav is not a readable WAV (" + (loaded ? "it holds no samples" : SDL_GetError()) + ")");
+    if (loaded) SDL_FreeWAV(pcm);
     return nullptr;
   }
   SDL_AudioCVT cvt;

@@ -26,6 +26,32 @@ LogSink SetLogSink(LogSink sink) {
   return prev;
 }
 
+LogLimiter::LogLimiter(std::string what, int perWindow, std::chrono::milliseconds window)
+    : what_(std::move(what)), perWindow_(perWindow), window_(window) {}
+
+LogLimiter::~LogLimiter() { ReportDropped(); }
+
+void LogLimiter::Log(std::string_view line) {
+  auto now = std::chrono::steady_clock::now();
+  if (inWindow_ == 0 || now - windowStart_ >= window_) {
+    ReportDropped();
+    windowStart_ = now;
+    inWindow_ = 0;
+  }
+  if (inWindow_ < perWindow_) {
+    ++inWindow_;
+    plat::Log(line);
+  } else {
+    ++dropped_;
+  }
+}
+
+void LogLimiter::ReportDropped() {
+  if (dropped_ == 0) return;
+  plat::Log(what_ + ": " + std::to_string(dropped_) + " more lines like these were not logged");
+  dropped_ = 0;
+}
+
 ScopedLogCapture::ScopedLogCapture() {
   previous_ = SetLogSink([this](std::string_view l) {
     text_.append(l);

@@ -137,6 +137,14 @@ struct PackageLoader {
     return t;
   }
 
+  // A text written in the component ("text") or named by key in the strings file ("textKey").
+  static void ReadKeyed(Fields& f, const Ctx& ctx, const char* plain, const char* keyed, ObjectDesc& d) {
+    if (f.Has(plain) && f.Has(keyed))
+      ctx.Fail(keyed, std::string("give \"") + plain + "\" or \"" + keyed + "\", not both");
+    d.text = f.Str(plain);
+    d.textKey = f.Str(keyed);
+  }
+
   ObjectDesc ParseObject(const json& raw, Ctx ctx, int depth, bool isComponentRoot) {
     if (depth > kMaxDepth) ctx.Fail("children", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     json j = WithStyle(raw, ctx);
@@ -215,7 +223,7 @@ struct PackageLoader {
             d.selectedShape = ParseShape(*s, ctx, "selectedShape");
             d.given.insert("selectedShape");
           }
-          d.text = f.Str("title");
+          ReadKeyed(f, ctx, "title", "titleKey", d);
           d.textStyle.align = HAlign::Center;
           d.textStyle.valign = VAlign::Middle;
           d.textStyle.autoSize = AutoSize::None;
@@ -235,7 +243,14 @@ struct PackageLoader {
         }
         break;
       case ObjectKind::Text:
-        d.text = f.Str("text");
+        ReadKeyed(f, ctx, "text", "textKey", d);
+        if (auto* a = f.Get("textArgs")) {
+          if (!a->is_array()) ctx.Fail("textArgs", "expected a list of texts");
+          for (auto& v : *a) {
+            if (!v.is_string()) ctx.Fail("textArgs", "expected a list of texts");
+            d.textArgs.push_back(v.get<std::string>());
+          }
+        }
         ReadTextStyle(f, d.textStyle);
         break;
       case ObjectKind::Image:
@@ -341,6 +356,11 @@ struct PackageLoader {
     if (pkg.name_.empty()) base.Fail("name", "missing");
     base.pkg = pkg.name_ + " (" + label + ")";
     if (auto* s = f.Get("styles")) AddStyles(*s, base);
+    if (auto* st = f.Get("strings")) {
+      if (!st->is_string()) base.Fail("strings", "expected the name of the strings file");
+      const std::string rel = st->get<std::string>();
+      pkg.strings_ = StringTable::Parse(ReadRelative(dir, rel, base, "strings"), "UI package " + base.pkg + ": " + rel);
+    }
 
     if (auto* imgs = f.Get("images")) {
       std::vector<std::pair<std::string, std::string>> files;
@@ -413,6 +433,15 @@ struct PackageLoader {
     if (!d.image.empty() && !pkg.images_.count(d.image)) ctx.Fail("src", "no image \"" + d.image + "\" in the package");
     if (!d.icon.empty() && !pkg.images_.count(d.icon)) ctx.Fail("icon", "no image \"" + d.icon + "\" in the package");
     if (!d.url.empty()) CheckUrl(d.url, ctx, "url", false);
+    if (!d.textKey.empty()) {
+      const char* field = d.kind == ObjectKind::Button ? "titleKey" : "textKey";
+      if (!pkg.strings_.Has(d.textKey)) ctx.Fail(field, "no text \"" + d.textKey + "\" in the package's strings");
+      auto need = StringTable::Placeholders(*pkg.strings_.Find(d.textKey, ""));
+      for (int n : need) {
+        if (n >= static_cast<int>(d.textArgs.size()))
+          ctx.Fail(field, "\"" + d.textKey + "\" needs {" + std::to_string(n) + "}: give it in \"textArgs\"");
+      }
+    }
     if (d.kind == ObjectKind::List) CheckUrl(d.item, ctx, "item", true);
     if (parent) {
       auto findController = [&](const std::string& name) -> const ControllerDesc* {

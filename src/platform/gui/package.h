@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gui/draw_list.h"
+#include "platform/gui/string_table.h"
 
 namespace plat::gui {
 
@@ -44,12 +45,19 @@ class Package {
   // A new instance of the component, or null when the package has none of that name.
   std::unique_ptr<GComponent> CreateComponent(const std::string& name) const;
 
+  // The package's texts (empty when it ships none).
+  const StringTable& Strings() const { return strings_; }
+  // The key's text in the registry's language, its {n} filled from `args`; throws DataError
+  // naming the package for a key the strings file does not have.
+  std::string Text(const std::string& key, const std::vector<std::string>& args = {}) const;
+
  private:
   friend class PackageRegistry;
   friend struct PackageLoader;
   std::string name_, id_, dir_;
   std::map<std::string, std::unique_ptr<ImageItem>> images_;
   std::map<std::string, std::unique_ptr<ComponentDesc>> components_;
+  StringTable strings_;
   PackageRegistry* registry_ = nullptr;
 };
 
@@ -63,6 +71,11 @@ class PackageRegistry {
   // Loads a package from JSON text; relative files (images, component files) are read from
   // `baseDir`. `label` names the source in error messages and serves as its id.
   Package& AddPackageFromJson(std::string_view json, const std::string& baseDir, const std::string& label);
+
+  // The language texts are shown in from now on (components created later, Package::Text). A
+  // language a package's strings file does not list, and "", show the package as authored.
+  void SetLanguage(std::string language) { language_ = std::move(language); }
+  const std::string& Language() const { return language_; }
 
   Package* GetByName(const std::string& name) const;
   Package* GetById(const std::string& id) const;
@@ -83,6 +96,7 @@ class PackageRegistry {
  private:
   Package& Register(std::unique_ptr<Package> p);
   std::vector<std::unique_ptr<Package>> packages_;
+  std::string language_;
 };
 
 // Decodes PNG (or any format stb_image reads) into RGBA8; throws DataError naming `what`.

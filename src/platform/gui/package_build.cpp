@@ -64,6 +64,8 @@ struct Builder {
     return nullptr;
   }
 
+  std::string TextOf(const ObjectDesc& d) const { return d.textKey.empty() ? d.text : pkg.Text(d.textKey, d.textArgs); }
+
   // Applies a description's own fields; for an instance of a component (`onlyGiven`) only the
   // fields the instance spells out, so the component's defaults stay.
   void Apply(GObject& o, const ObjectDesc& d, bool onlyGiven) {
@@ -84,13 +86,13 @@ struct Builder {
       if (has("shape")) b->SetShape(d.shape);
       if (d.given.count("selectedShape")) b->SetSelectedShape(d.selectedShape);
       if (has("titleStyle")) b->SetTitleStyle(d.textStyle);
-      if (has("title")) b->SetTitle(d.text);
+      if (has("title") || has("titleKey")) b->SetTitle(TextOf(d));
       if (has("icon")) b->SetIcon(d.icon.empty() ? nullptr : pkg.GetImage(d.icon));
       if (has("controller") || has("page")) b->SetRelatedController(d.controller, d.page);
       if (has("pressedScale")) b->SetPressedScale(d.pressedScale);
       if (has("sound")) b->SetSound(d.sound);
     } else if (auto* t = o.AsTextField()) {
-      t->SetText(d.text);
+      t->SetText(TextOf(d));
     } else if (auto* im = o.AsImage()) {
       if (!d.image.empty()) im->SetImage(pkg.GetImage(d.image));
       im->SetShape(d.shape);

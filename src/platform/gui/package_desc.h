@@ -58,8 +58,9 @@ struct ObjectDesc {
   std::string image;
   Rgba color{1, 1, 1, 1};
 
-  // text (and button title)
-  std::string text;
+  // text (and button title): given as is, or by key in the package's strings
+  std::string text, textKey;
+  std::vector<std::string> textArgs;
   TextStyle textStyle;
 
   // button

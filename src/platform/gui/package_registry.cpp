@@ -35,6 +35,12 @@ std::vector<std::string> Package::ImageNames() const {
   return out;
 }
 
+std::string Package::Text(const std::string& key, const std::vector<std::string>& args) const {
+  const std::string* t = strings_.Find(key, registry_ ? registry_->Language() : std::string());
+  if (!t) throw DataError("UI package " + name_ + " (" + id_ + "): no text \"" + key + "\" in its strings file");
+  return StringTable::Format(*t, args);
+}
+
 // --- PackageRegistry
 
 PackageRegistry::PackageRegistry() = default;

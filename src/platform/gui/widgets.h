@@ -98,6 +98,8 @@ class GButton : public GComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string t);
   const TextStyle& TitleStyle() const { return titleStyle_; }
+  // The title as laid out (at the smaller size it shrank to when it was too wide).
+  const TextLayout& TitleLayout() const { return titleLayout_; }
   void SetTitleStyle(const TextStyle& s);
   void SetShape(const ShapeStyle& s) { shape_ = s; }
   const ShapeStyle& Shape() const { return shape_; }

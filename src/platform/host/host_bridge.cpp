@@ -45,7 +45,7 @@ void HostBridge::Receive(std::string_view line) {
   if (auto m = ParseHostMessage(line, &error)) {
     pending_.push_back(std::move(*m));
   } else {
-    Log("host: " + error);
+    limiter_.Log("host: " + error);
   }
 }
 
@@ -76,21 +76,21 @@ void HostBridge::Dispatch(const HostMessage& m) {
   std::string method = LogExcerpt(m.method, 60);
   GameObject* obj = Scene::HasCurrent() ? Scene::Current().Find(name) : nullptr;
   if (!obj) {
-    Log("host: no scene object \"" + LogExcerpt(name, 60) + "\" to receive " + method);
+    limiter_.Log("host: no scene object \"" + LogExcerpt(name, 60) + "\" to receive " + method);
     return;
   }
   auto* receiver = obj->GetComponent<HostReceiver>();
   if (!receiver) {
-    Log("host: \"" + LogExcerpt(name, 60) + "\" has no receiver for " + method);
+    limiter_.Log("host: \"" + LogExcerpt(name, 60) + "\" has no receiver for " + method);
     return;
   }
   switch (receiver->ReceiveHostMessage(m.method, m.arg)) {
     case HostReceiver::Result::Handled: break;
     case HostReceiver::Result::UnknownMethod:
-      Log("host: " + LogExcerpt(name, 60) + " has no method \"" + method + "\"");
+      limiter_.Log("host: " + LogExcerpt(name, 60) + " has no method \"" + method + "\"");
       break;
     case HostReceiver::Result::MissingArgument:
-      Log("host: " + method + " needs a text \"arg\"; answer ignored");
+      limiter_.Log("host: " + method + " needs a text \"arg\"; answer ignored");
       break;
   }
 }

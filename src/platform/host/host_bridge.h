@@ -5,7 +5,8 @@
 // and delivered on the main thread by DeliverPending(), which the runtime calls once per frame
 // before the scene's Update: each answer is dispatched to the HostReceiver component of the
 // scene object it names. Bad answers (not JSON, no such object or method, a wrong argument)
-// cost one log line each and change nothing.
+// change nothing and cost one log line each, up to a rate limit (a host in a loop would fill the
+// disk): past it they are counted, and the count is logged.
 //
 // Backends, chosen by a text (the --host option):
 //   "sim"           the default: the game runs as a desktop build; calls go nowhere
@@ -24,6 +25,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/event.h"
+#include "platform/engine/log.h"
 #include "platform/host/host_message.h"
 
 namespace plat {
@@ -97,6 +99,7 @@ class HostBridge {
   std::string defaultReceiver_;
   std::deque<HostMessage> pending_;
   std::vector<std::string> lines_;  // reused between polls
+  LogLimiter limiter_{"host"};
   HostBridge* previous_ = nullptr;
 };
 

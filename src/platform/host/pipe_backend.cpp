@@ -72,17 +72,38 @@ PipeHostBackend::PipeHostBackend(std::string command) : command_(std::move(comma
   if (!SetNonBlocking(toHost_) || !SetNonBlocking(fromHost_)) GoSilent("cannot make the pipes non-blocking");
 }
 
+namespace {
+
+// True once the shell has exited. WNOWAIT leaves it a zombie, so its pid (and with it the
+// process group id) cannot be handed to an unrelated process before we signal the group.
+bool ShellExited(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
+  return info.si_pid == pid;
+}
+
+bool WaitShell(pid_t pid, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ShellExited(pid)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
 PipeHostBackend::~PipeHostBackend() {
-  // Closing its stdin is the host's cue to finish; one that lingers is stopped, so no run ever
-  // leaves a host process behind.
+  // Closing its stdin is the host's cue to finish. Then the whole process group is told to stop
+  // (a host's shell may have started helpers), given a grace period, and killed: no host, and
+  // nothing a host started in its group, outlives the game, and no host can keep it from exiting.
   CloseFd(toHost_);
   CloseFd(fromHost_);
   if (pid_ <= 0) return;
-  for (int i = 0; i < 50; ++i) {
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitShell(pid_, kQuitWait);
   ::kill(-pid_, SIGTERM);
+  WaitShell(pid_, kTermGrace);
+  ::kill(-pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
 }
 
@@ -125,40 +146,54 @@ void PipeHostBackend::Poll(std::vector<std::string>& lines) {
 }
 
 void PipeHostBackend::ReadAvailable(std::vector<std::string>& lines) {
+  std::size_t taken = SplitLines(lines, kMaxLinesPerPoll);
   char buf[4096];
-  for (std::size_t total = 0; fromHost_ >= 0 && total < kMaxReadPerPoll;) {
+  for (std::size_t total = 0; fromHost_ >= 0 && taken < kMaxLinesPerPoll && total < kMaxReadPerPoll;) {
     ssize_t n = ::read(fromHost_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
-      // End of its output: whatever it wrote last still counts, even without a newline.
-      if (!in_.empty() && !skippingLongLine_) TakeLine(in_, lines);
-      in_.clear();
       GoSilent(n == 0 ? "the host process closed its output" : std::string("reading from the host failed: ") + std::strerror(errno),
                /*stopListening=*/true);
-      return;
+      break;
     }
     total += static_cast<std::size_t>(n);
-    std::string_view chunk(buf, static_cast<std::size_t>(n));
-    while (!chunk.empty()) {
-      std::size_t nl = chunk.find('\n');
-      std::string_view part = chunk.substr(0, nl);
-      if (!skippingLongLine_) {
-        if (in_.size() + part.size() > kMaxLine) {
-          Log("host: an answer longer than " + std::to_string(kMaxLine) + " bytes was dropped");
-          in_.clear();
-          skippingLongLine_ = true;
-        } else {
-          in_.append(part);
-        }
-      }
-      if (nl == std::string_view::npos) break;
-      if (!skippingLongLine_) TakeLine(in_, lines);
-      in_.clear();
-      skippingLongLine_ = false;
-      chunk.remove_prefix(nl + 1);
-    }
+    raw_.append(buf, static_cast<std::size_t>(n));
+    taken += SplitLines(lines, kMaxLinesPerPoll - taken);
   }
+  // End of its output: whatever it wrote last still counts, even without a newline, once the
+  // complete lines before it have been taken.
+  if (fromHost_ < 0 && taken < kMaxLinesPerPoll && raw_.find('\n') == std::string::npos) {
+    if (!raw_.empty() && !skippingLongLine_) TakeLine(raw_, lines);
+    raw_.clear();
+  }
+}
+
+std::size_t PipeHostBackend::SplitLines(std::vector<std::string>& lines, std::size_t max) {
+  std::size_t pos = 0, taken = 0;
+  for (; taken < max; ++taken) {
+    std::size_t nl = raw_.find('\n', pos);
+    if (nl == std::string::npos) break;
+    if (skippingLongLine_) {
+      skippingLongLine_ = false;  // the end of a line already dropped
+    } else if (nl - pos > kMaxLine) {
+      LogDroppedLongLine();
+    } else {
+      TakeLine(std::string_view(raw_).substr(pos, nl - pos), lines);
+    }
+    pos = nl + 1;
+  }
+  raw_.erase(0, pos);
+  if (raw_.find('\n') == std::string::npos && (skippingLongLine_ || raw_.size() > kMaxLine)) {
+    if (!skippingLongLine_) LogDroppedLongLine();
+    skippingLongLine_ = true;
+    raw_.clear();
+  }
+  return taken;
+}
+
+void PipeHostBackend::LogDroppedLongLine() {
+  longLines_.Log("host: an answer longer than " + std::to_string(kMaxLine) + " bytes was dropped");
 }
 
 void PipeHostBackend::TakeLine(std::string_view line, std::vector<std::string>& lines) {
@@ -168,6 +203,7 @@ void PipeHostBackend::TakeLine(std::string_view line, std::vector<std::string>& 
 }
 
 bool PipeHostBackend::WaitReadable(int ms) {
+  if (raw_.find('\n') != std::string::npos) return true;  // lines held back by the per-poll limit
   if (fromHost_ < 0) return false;
   Flush();
   pollfd p{fromHost_, POLLIN, 0};

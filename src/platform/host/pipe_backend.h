@@ -10,9 +10,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/host/host_bridge.h"
 
 namespace plat {
@@ -23,6 +25,13 @@ class PipeHostBackend : public HostBackend {
   static constexpr std::size_t kMaxBacklog = 1024 * 1024;  // unread calls before we give up
   // A host that writes without pause must not hold a frame forever; the rest waits for the next.
   static constexpr std::size_t kMaxReadPerPoll = 256 * 1024;
+  // Answers taken per poll: a host that floods waits on its full pipe instead of the game
+  // parsing (and logging, and saving) hundreds of thousands of lines in one frame.
+  static constexpr std::size_t kMaxLinesPerPoll = 64;
+  // On exit: how long the host has to leave after its stdin closes, and after SIGTERM, before
+  // its process group is killed.
+  static constexpr std::chrono::milliseconds kQuitWait{100};
+  static constexpr std::chrono::milliseconds kTermGrace{500};
 
   explicit PipeHostBackend(std::string command);
   ~PipeHostBackend() override;
@@ -33,11 +42,16 @@ class PipeHostBackend : public HostBackend {
   bool WaitReadable(int ms) override;
 
   bool Dead() const { return dead_; }
+  // The shell's pid, which is also the id of the host's process group; -1 when it did not start.
+  pid_t ProcessGroup() const { return pid_; }
 
  private:
   void Flush();
   void ReadAvailable(std::vector<std::string>& lines);
+  // Moves up to `max` complete lines out of raw_; returns how many it consumed.
+  std::size_t SplitLines(std::vector<std::string>& lines, std::size_t max);
   void TakeLine(std::string_view line, std::vector<std::string>& lines);
+  void LogDroppedLongLine();
   // Stops sending for good. Answers already on their way are still read (a host that answered
   // and then quit was right to answer) unless stopListening, or until its output ends.
   void GoSilent(const std::string& why, bool stopListening = false);
@@ -47,8 +61,9 @@ class PipeHostBackend : public HostBackend {
   int toHost_ = -1;    // the host's stdin
   int fromHost_ = -1;  // the host's stdout
   std::string out_;    // calls not yet written
-  std::string in_;     // an answer line not yet complete
+  std::string raw_;    // bytes read and not yet taken as lines (at most one partial line once split)
   bool skippingLongLine_ = false;
+  LogLimiter longLines_{"host"};
   bool dead_ = false;
 };
 

@@ -45,13 +45,15 @@ Look LookFromName(const std::string& look) {
   return Look::Standard;
 }
 
-MeshPass::MeshPass(int shadowMapSize)
+MeshPass::MeshPass(int shadowMapSize, bool cheap)
     : lit_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
       depth_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
+      cheap_(cheap),
       emptyVao_(NewVertexArray()),
       shadowSize_(shadowMapSize) {
+  if (cheap_) contact_ = Program("contact shadow", shaders::kContactShadowVertex, shaders::kContactShadowFragment);
   if (shadowSize_ > 0) {
     shadowTex_ = NewTexture();
     glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
@@ -89,14 +91,21 @@ MeshPass::MeshPass(int shadowMapSize)
   glBindVertexArray(0);
 }
 
-void MeshPass::DrawSky(const glm::vec4& background) {
+void MeshPass::DrawSky(const glm::vec4& background, bool behindScene) {
   glm::vec3 top(background);
   glm::vec3 bottom = glm::mix(top, glm::vec3(1.0f, 0.96f, 0.90f), 0.6f);
   sky_.Use();
   sky_.Set("uTop", top);
   sky_.Set("uBottom", bottom);
   sky_.Set("uGlow", glm::vec3(0.10f, 0.09f, 0.07f));
-  glDisable(GL_DEPTH_TEST);
+  // The sky lies at the far plane (depth 1, the cleared value): behind the scene it fills only
+  // what no opaque surface covered, and early depth tests skip the rest.
+  if (behindScene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_.Get());
@@ -233,6 +242,7 @@ void MeshPass::SetLights(const ViewSetup& view, bool shadows) {
   lit_.Set("uHasShadow", shadows && haveShadow_ ? 1 : 0);
   lit_.Set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
   lit_.Set("uShadow", 0);
+  lit_.Set("uCheap", cheap_ ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
 }
@@ -278,7 +288,7 @@ void MeshPass::DrawItem(const Item& it) {
 }
 
 void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::vector<const GameObject*>& excluded,
-                         GLuint target, const Viewport& vp) {
+                         GLuint target, const Viewport& vp, const glm::vec4& sky) {
   items_.clear();
   for (const GameObject* root : scene.Roots()) Collect(*root, excluded, view);
   RenderShadowMap();
@@ -291,22 +301,83 @@ void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::v
     if (a.transparent != b.transparent) return !a.transparent;
     return a.transparent && a.depth > b.depth;
   });
+  const bool contactShadows = cheap_ && !haveShadow_;
+  haveFloor_ = false;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The view flips handedness (determinant -1), so winding flips too; the meshes are cheap enough
   // that drawing both faces is simpler than getting every primitive's winding right.
   glDisable(GL_CULL_FACE);
   SetLights(view, true);
+  if (contactShadows) {  // each opaque pixel says whether the floor is what shows there
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  }
+  bool skyDrawn = false;
   for (const Item& it : items_) {
-    if (it.transparent) {
+    if (it.transparent && !skyDrawn) {
+      if (contactShadows) {
+        glDisable(GL_STENCIL_TEST);
+        DrawContactShadows(view);
+      }
+      DrawSky(sky, true);
+      skyDrawn = true;
+      SetLights(view, true);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
+    if (contactShadows && !it.transparent) {
+      const bool floor = it.look == Look::Floor;
+      glStencilFunc(GL_ALWAYS, floor ? 1 : 0, 0xFF);
+      if (floor && !haveFloor_) {
+        floorY_ = (it.model * glm::vec4(it.gpu->boundsMax, 1.0f)).y;
+        haveFloor_ = true;
+      }
+    }
     DrawItem(it);
+  }
+  if (!skyDrawn) {
+    if (contactShadows) {
+      glDisable(GL_STENCIL_TEST);
+      DrawContactShadows(view);
+    }
+    DrawSky(sky, true);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void MeshPass::DrawContactShadows(const ViewSetup& view) {
+  if (!haveFloor_ || contact_.Id() == 0) return;
+  contact_.Use();
+  contact_.Set("uViewProj", view.proj * view.view);
+  contact_.Set("uKeyDir", kKeyDir);
+  contact_.Set("uFloorY", floorY_);
+  // Darkest where a caster lies on the floor, gone 0.7 units above it.
+  contact_.Set("uStrength", 0.5f);
+  contact_.Set("uFade", 0.7f);
+  glEnable(GL_STENCIL_TEST);
+  // Floor pixels only, each darkened once however many casters overlap there.
+  glStencilFunc(GL_EQUAL, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  for (const Item& it : items_) {
+    if (!it.renderer->castShadows || it.look == Look::Floor || it.look == Look::Unlit || it.transparent) continue;
+    contact_.Set("uModel", it.model);
+    glBindVertexArray(it.gpu->vao.Get());
+    glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_STENCIL_TEST);
+  glDepthMask(GL_TRUE);
 }
 
 void MeshPass::DrawSubtree(const GameObject& root, const ViewSetup& view) {

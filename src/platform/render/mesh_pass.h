@@ -1,5 +1,5 @@
-// The 3D part of a frame: the sky, the shadow map of the key light, every lit mesh and the
-// particles. Internal to the renderer.
+// The 3D part of a frame: the sky, the shadow map of the key light (or, on the low path, the
+// contact shadows on the floor), every lit mesh and the particles. Internal to the renderer.
 #pragma once
 
 #include <memory>
@@ -32,14 +32,17 @@ Look LookFromName(const std::string& look);
 
 class MeshPass {
  public:
-  explicit MeshPass(int shadowMapSize);
+  // `cheap`: the low path (floor lit per vertex, contact shadows when there is no shadow map).
+  MeshPass(int shadowMapSize, bool cheap);
 
-  void DrawSky(const glm::vec4& background);
+  // `behindScene`: only where the depth buffer is still clear, so nothing is shaded twice.
+  void DrawSky(const glm::vec4& background, bool behindScene);
 
   // Draws every active, enabled MeshRenderer of the scene except those under `excluded`, with
-  // the shadow map rendered first. `target` and `vp` are rebound after the shadow pass.
+  // the shadow map rendered first, and the sky behind the opaque ones. `target` and `vp` are
+  // rebound after the shadow pass.
   void DrawScene(const Scene& scene, const ViewSetup& view, const std::vector<const GameObject*>& excluded,
-                 GLuint target, const Viewport& vp);
+                 GLuint target, const Viewport& vp, const glm::vec4& sky);
   // Draws `root` and its active descendants without shadows (UI graph holders).
   void DrawSubtree(const GameObject& root, const ViewSetup& view);
   void DrawParticles(const std::vector<Particle>& particles, const ViewSetup& view);
@@ -70,8 +73,14 @@ class MeshPass {
   void RenderShadowMap();
   void SetLights(const ViewSetup& view, bool shadows);
   void DrawItem(const Item& item);
+  // The casters flattened onto the floor along the key light, dark where they touch it and
+  // fading with height; only on pixels where the floor is the visible surface (stencil 1).
+  void DrawContactShadows(const ViewSetup& view);
 
-  Program lit_, depth_, sky_, particle_;
+  Program lit_, depth_, sky_, particle_, contact_;
+  bool cheap_;
+  float floorY_ = 0.0f;
+  bool haveFloor_ = false;
   VertexArray emptyVao_;
   Framebuffer shadowFbo_;
   Texture shadowTex_;

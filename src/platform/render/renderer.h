@@ -2,6 +2,12 @@
 // map, rope looks, particles) and the UI draw list on top, into an offscreen multisampled target
 // that is resolved to the window (and kept for screenshots).
 //
+// Two paths. High: 4x MSAA, the 2048² shadow map, every surface lit per pixel. Low, for software
+// GL (llvmpipe and friends) and weak GPUs: no multisampling and no shadow map (ropes and posts
+// throw a soft contact shadow on the floor instead), the floor lit per vertex, and the frame
+// drawn straight into the window unless a render scale below 1 asks for a smaller target that is
+// scaled up. Both paths draw the sky only where no opaque surface covers it.
+//
 // It reads the scene, never writes it: every active, enabled MeshRenderer is drawn with its own
 // material instance; the material's "look" picks the shading (see shaders.cpp). Objects shown by
 // a UI graph holder are drawn by the UI pass only, at the holder's place.
@@ -9,6 +15,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -48,9 +56,22 @@ struct Viewport {
 // Bars fill the rest, so the board keeps its proportions whatever the window's shape.
 Viewport FitViewport(int drawableWidth, int drawableHeight, int designWidth, int designHeight);
 
+enum class Quality { Auto, Low, High };
+
+// Renderer strings of drivers that shade on the CPU (Mesa's llvmpipe, softpipe and swrast,
+// SwiftShader): Quality::Auto picks the low path for them.
+bool IsSoftwareRenderer(std::string_view glRenderer);
+
 struct RendererDef {
-  int msaaSamples = 4;      // clamped to what the driver offers; 0 or 1 turns it off
-  int shadowMapSize = 2048;
+  Quality quality = Quality::High;
+  int msaaSamples = 4;      // high path; clamped to what the driver offers; 0 or 1 turns it off
+  int shadowMapSize = 2048; // high path
+  // 0.25..1: the frame is drawn at this fraction of the drawable and scaled up (low path only
+  // needs it; both honour it).
+  float renderScale = 1.0f;
+  // Keep every frame in an offscreen target for ReadPixels (screenshots). Without it the low
+  // path draws straight into the window when nothing needs resolving or scaling.
+  bool keepFrame = true;
 };
 
 struct FrameInput {
@@ -77,6 +98,9 @@ class Renderer {
   std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
 
   int Samples() const;  // the multisampling in use (0 when off)
+  bool LowQuality() const;
+  // The GL renderer string the path was chosen by.
+  const std::string& GlRenderer() const;
 
  private:
   struct Impl;

@@ -9,16 +9,46 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform int uCheap;
+uniform int uLook;
+uniform vec4 uColor;
+uniform float uSmooth;
+uniform float uRim;
+uniform vec3 uEye;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uRimColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+out vec3 vLit;
+
+// The low path's floor: the fragment shader's lighting (unshadowed, no pattern) at the vertices.
+// The floor is flat, so only its faint highlight and rim change across it.
+vec3 FloorLight(vec3 world, vec3 n) {
+  vec3 v = normalize(uEye - world);
+  vec3 base = uColor.rgb;
+  float key = max((dot(n, uKeyDir) + 0.25) / 1.25, 0.0);
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 diffuse = base * (ambient + uKeyColor * key + uFillColor * fill);
+  float specular = pow(max(dot(n, normalize(uKeyDir + v)), 0.0), mix(8.0, 160.0, uSmooth * uSmooth)) * uSmooth * 0.9;
+  vec3 rim = uRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+  return diffuse + vec3(specular) + rim;
+}
+
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv;
   vLight = uLightViewProj * w;
+  vLit = (uCheap == 1 && uLook == 1) ? FloorLight(w.xyz, normalize(vNormal)) : vec3(0.0);
   gl_Position = uViewProj * w;
 }
 )";
@@ -34,7 +64,9 @@ const char* const kMeshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
+in vec3 vLit;
 out vec4 fragColor;
+uniform int uCheap;
 uniform int uLook;
 uniform vec4 uColor;
 uniform vec4 uEmission;
@@ -84,7 +116,25 @@ float Band(float t, float width) {
   return 1.0 - smoothstep(width * 0.5 - aa, width * 0.5 + aa, d);
 }
 
+// A soft shoulder instead of a hard clip: bright pastels keep their hue and the floor keeps
+// a little shading where the key light is strongest.
+vec3 Shoulder(vec3 color) {
+  vec3 over = max(color - 0.8, 0.0);
+  return min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+// A soft pool of light on the board so its middle reads as the playing area.
+float FloorPool() { return mix(1.04, 0.86, smoothstep(0.15, 0.75, length(vUv - 0.5))); }
+
 void main() {
+  if (uLook == 2) {
+    fragColor = vec4(uColor.rgb + uEmission.rgb, uColor.a);
+    return;
+  }
+  if (uCheap == 1 && uLook == 1) {
+    fragColor = vec4(Shoulder(vLit * FloorPool() + uEmission.rgb * 0.6), uColor.a);
+    return;
+  }
   vec3 base = uColor.rgb;
   float smoothness = uSmooth;
   float specPower = mix(8.0, 160.0, uSmooth * uSmooth);
@@ -95,10 +145,6 @@ void main() {
   vec3 v = normalize(uEye - vWorld);
   if (dot(n, v) < -0.2) n = -n;  // open meshes seen from behind
 
-  if (uLook == 2) {
-    fragColor = vec4(base + uEmission.rgb, uColor.a);
-    return;
-  }
   if (uLook == 3) {
     // Plain: fine twisted fibres (fiberScale, fiberDepth).
     float f = 0.5 + 0.5 * sin(6.2831853 * (vUv.x * 3.0 + vUv.y * uPat.x * 0.25));
@@ -151,17 +197,8 @@ void main() {
   vec3 rim = uRimColor * fres * (uRim + fresnelBoost * 0.5);
   vec3 color = diffuse * cavity + specColor * specular * mix(1.0, cavity, 0.5) + rim;
   if (uLook == 6) color += vec3(0.22) * fresnelBoost * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
-  if (uLook == 1) {
-    // A soft pool of light on the board so its middle reads as the playing area.
-    float r = length(vUv - 0.5);
-    color *= mix(1.04, 0.86, smoothstep(0.15, 0.75, r));
-  }
-  color += uEmission.rgb * 0.6;
-  // A soft shoulder instead of a hard clip: bright pastels keep their hue and the floor keeps
-  // a little shading where the key light is strongest.
-  vec3 over = max(color - 0.8, 0.0);
-  color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
-  fragColor = vec4(color, uColor.a);
+  if (uLook == 1) color *= FloorPool();
+  fragColor = vec4(Shoulder(color + uEmission.rgb * 0.6), uColor.a);
 }
 )";
 
@@ -172,6 +209,35 @@ void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
 const char* const kShadowFragment = R"(void main() {}
+)";
+
+// The low path's contact shadow: a caster's vertices slid down the key light onto the floor
+// plane, with an opacity that is strongest where the caster touches the floor and gone at uFade
+// above it.
+const char* const kContactShadowVertex = R"(layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec3 uKeyDir;
+uniform float uFloorY;
+uniform float uStrength;
+uniform float uFade;
+out float vAlpha;
+void main() {
+  vec3 w = (uModel * vec4(aPos, 1.0)).xyz;
+  float height = w.y - uFloorY;
+  vec3 onFloor = w - uKeyDir * (max(height, 0.0) / uKeyDir.y);
+  onFloor.y = uFloorY;
+  vAlpha = uStrength * (1.0 - smoothstep(0.0, uFade, height));
+  gl_Position = uViewProj * vec4(onFloor, 1.0);
+}
+)";
+
+const char* const kContactShadowFragment = R"(in float vAlpha;
+out vec4 fragColor;
+void main() {
+  if (vAlpha < 0.01) discard;
+  fragColor = vec4(0.10, 0.09, 0.14, vAlpha);
+}
 )";
 
 const char* const kSkyVertex = R"(out vec2 vPos;

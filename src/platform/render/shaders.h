@@ -9,6 +9,8 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+extern const char* const kContactShadowVertex;
+extern const char* const kContactShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;

@@ -60,8 +60,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws into its own (multisampled) target, so the window needs no depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // The high path draws into its own multisampled target; the low path draws straight into the
+  // window, which then needs depth and stencil of its own (the renderer checks what it got).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
   int width = def.designWidth, height = def.designHeight;
   if (!def.offscreen) {

@@ -6,6 +6,7 @@
 #include "platform/rope/rope_actor.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
+#include "platform/scene/scene.h"
 
 namespace plat {
 
@@ -28,14 +29,25 @@ void RopeMeshBuilder::OnDisable() {
   if (renderer_) renderer_->SetEnabled(false);
 }
 
+const std::vector<glm::vec2>& RopeMeshBuilder::RingAngles(int s) {
+  if (static_cast<int>(ringAngles_.size()) != s + 1) {
+    ringAngles_.resize(s + 1);
+    for (int j = 0; j <= s; ++j) {
+      float a = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(s);
+      ringAngles_[j] = glm::vec2(std::cos(a), std::sin(a));
+    }
+  }
+  return ringAngles_;
+}
+
 void RopeMeshBuilder::Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
                            float ringRadius, float normalTilt, float v) {
   Mesh& mesh = *renderer_->mesh;
   const int s = std::max(sides, 3);
+  const std::vector<glm::vec2>& angles = RingAngles(s);
   const float ct = std::cos(normalTilt), st = std::sin(normalTilt);
   for (int j = 0; j <= s; ++j) {
-    float a = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(s);
-    glm::vec3 dir = n * std::cos(a) + b * std::sin(a);
+    glm::vec3 dir = n * angles[j].x + b * angles[j].y;
     Vertex& vx = mesh.vertices[vertex_++];
     vx.position = centre + dir * ringRadius;
     vx.normal = dir * ct + along * st;
@@ -43,12 +55,23 @@ void RopeMeshBuilder::Ring(const glm::vec3& centre, const glm::vec3& n, const gl
   }
 }
 
-void RopeMeshBuilder::Rebuild() {
-  if (!renderer_) Awake();
+void RopeMeshBuilder::SyncRadius() {
   if (!actor_) actor_ = gameObject().GetComponent<RopeActor>();
-  Mesh& mesh = *renderer_->mesh;
   // The collision radius follows the drawn thickness, so ropes that touch also look touching.
   if (actor_) actor_->radiusScale = thicknessScale;
+}
+
+void RopeMeshBuilder::RebuildIfDrawn() {
+  if (scene().Drawn())
+    Rebuild();
+  else
+    SyncRadius();
+}
+
+void RopeMeshBuilder::Rebuild() {
+  if (!renderer_) Awake();
+  SyncRadius();
+  Mesh& mesh = *renderer_->mesh;
   if (!actor_ || !actor_->HasBlueprint() || actor_->ActiveParticleCount() < 2) {
     if (!mesh.vertices.empty() || !mesh.indices.empty()) {
       mesh.vertices.clear();

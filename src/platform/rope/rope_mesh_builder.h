@@ -38,17 +38,23 @@ class RopeMeshBuilder : public Component {
   // Rebuilt after each fixed step (the frame draws after its fixed steps, so the tube shows this
   // frame's physics, not the last one's), and in Update only when no step ran since the last
   // frame (paused time), so a set-up made then still shows.
+  // Without a renderer (Scene::Drawn) only the collision radius is kept up to date.
   void FixedUpdate(float) override {
-    Rebuild();
+    RebuildIfDrawn();
     stepped_ = true;
   }
   void Update() override {
-    if (!stepped_) Rebuild();
+    if (!stepped_) RebuildIfDrawn();
     stepped_ = false;
   }
   int UpdateOrder() const override { return 100; }  // after the solver and the game's components
 
  private:
+  void RebuildIfDrawn();
+  // Sets the actor's collision radius scale to the drawn thickness; every rebuild does it first.
+  void SyncRadius();
+  // cos and sin of the ring's angles, 0..2 pi in `sides` steps; remade when `sides` changes.
+  const std::vector<glm::vec2>& RingAngles(int sides);
   void Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
             float ringRadius, float normalTilt, float v);
 
@@ -57,6 +63,7 @@ class RopeMeshBuilder : public Component {
   std::vector<glm::vec3> points_;   // particle positions in this object's space
   std::vector<glm::vec3> centres_;  // sampled curve
   std::vector<glm::vec3> tangents_;
+  std::vector<glm::vec2> ringAngles_;
   std::size_t vertex_ = 0;          // write cursor while building
   bool stepped_ = false;
 };

@@ -32,6 +32,7 @@ Runtime::Runtime(const RuntimeDef& def)
       ui_(std::make_unique<gui::Root>()),
       previous_(g_current) {
   g_current = this;
+  scene_.SetDrawn(!def.headless);
   if (!def.assetsDir.empty()) SetAssetsDir(def.assetsDir);
   SetRandomSeed(def.seed);
   // The host decides which platform the game believes it runs on (pipe: Android, ios: iOS).
@@ -66,17 +67,46 @@ void Runtime::Frame(float dt) {
   engine_.BeginFrame(dt);
   host_->DeliverPending();
   scene_.RunFrame();
-  // Physics follows scaled time, in whole fixed steps; the remainder carries over.
-  fixedAccumulator_ += engine_.DeltaTime();
-  while (fixedAccumulator_ >= kFixedStep - 1e-6f) {
-    fixedAccumulator_ -= kFixedStep;
-    scene_.RunFixedStep(kFixedStep);
-  }
-  tweens_.Update(engine_.DeltaTime(), engine_.UnscaledDeltaTime());
+  StepPhysicsAndTweens(engine_.DeltaTime(), engine_.UnscaledDeltaTime());
   AudioPlayer::Current().Update(dt);
   ui_->Update(engine_.UnscaledDeltaTime());
   scene_.EndFrame();
   input_.BeginFrame();
+}
+
+void Runtime::StepPhysicsAndTweens(float scaled, float unscaled) {
+  // Physics follows scaled time in whole fixed steps; the remainder carries over. The tweens
+  // that carry rope ends and grow ropes move the solver's pins, so they advance in lockstep with
+  // the steps: each step sees the tweens exactly where a 60 Hz run would have them, and a landing
+  // that completes between two steps of one long frame is tested by the very next step. A slow
+  // frame thus plays the same physics as six fast ones; at 60 Hz this is the plain order
+  // "step, then tweens".
+  const float unscaledPerScaled = scaled > 0.0f ? unscaled / scaled : 0.0f;
+  float scaledLeft = scaled, unscaledLeft = unscaled;
+  auto advanceTweens = [&](float s) {
+    s = std::min(s, scaledLeft);
+    if (s <= 0.0f) return;
+    const float u = std::min(s * unscaledPerScaled, unscaledLeft);
+    scaledLeft -= s;
+    unscaledLeft -= u;
+    tweens_.Update(s, u);
+  };
+  fixedAccumulator_ += scaled;
+  // The tweens already stand this far ahead of the physics (the remainder of earlier frames).
+  float tweensAhead = fixedAccumulator_ - scaled;
+  bool stepped = false;
+  while (fixedAccumulator_ >= kFixedStep - 1e-6f) {
+    if (stepped) {
+      advanceTweens(kFixedStep - std::max(tweensAhead, 0.0f));
+      tweensAhead = 0.0f;
+    }
+    fixedAccumulator_ -= kFixedStep;
+    scene_.RunFixedStep(kFixedStep);
+    stepped = true;
+  }
+  // The rest of the frame's time; a frame without a step (faster than 60 Hz) still moves the
+  // tweens and the UI.
+  tweens_.Update(std::max(scaledLeft, 0.0f), std::max(unscaledLeft, 0.0f));
 }
 
 }  // namespace plat

@@ -5,7 +5,9 @@
 //   3. component hooks: Start for new components, then Update (ordered by UpdateOrder)
 //   4. fixed 60 Hz steps (accumulator; the frame time is clamped so a stall never explodes the
 //      ropes): FixedUpdate, where the rope solver steps and raises its collision event
-//   5. tweens advance (scaled and unscaled time) and run their completion actions
+//   5. tweens advance (scaled and unscaled time) and run their completion actions; in a frame
+//      with several steps they advance 1/60 s after each step (steps 4 and 5 interleave), so the
+//      physics and the contact rule play the same at every frame rate
 //   6. audio and the UI toolkit update; the desktop shell then draws
 //   7. objects destroyed during the frame are freed; this-frame input flags are cleared
 // Headless runs pass exactly 1/60 s per frame, so every run with the same seed is the same.
@@ -70,6 +72,8 @@ class Runtime {
   static constexpr float kMaxFrameTime = 0.1f;  // longer frames are clamped
 
  private:
+  void StepPhysicsAndTweens(float scaled, float unscaled);
+
   RuntimeDef def_;
   Engine engine_;
   Input input_;

@@ -63,6 +63,11 @@ class Scene {
 
   std::size_t ObjectCount() const { return objects_.size(); }
 
+  // Whether a renderer draws this scene. Components that only prepare pictures (rope tubes) do
+  // none of that work when nothing draws: a headless run never builds a mesh.
+  bool Drawn() const { return drawn_; }
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
+
   // Loading: between BeginLoad and EndLoad, added components and changed active flags wake
   // nothing; EndLoad then runs Awake and OnEnable for every component of the given trees that is
   // active in the hierarchy, in tree order, so every object of a file exists and carries its
@@ -86,6 +91,7 @@ class Scene {
   long nextSequence_ = 0;
   int loadDepth_ = 0;
   bool dirtyDead_ = false;
+  bool drawn_ = true;
   Scene* previous_ = nullptr;
 };
 

@@ -50,6 +50,39 @@ EM_JS(void, snarlix_page_problem, (const char* message), {
 
 EM_JS(double, snarlix_ms_since_navigation, (), { return performance.now(); });
 
+// WebGL reports "WebKit WebGL" as its renderer; the driver underneath (SwiftShader, llvmpipe or a
+// GPU) is behind this extension, which Chromium and Firefox offer. malloc'ed.
+EM_JS(char*, snarlix_unmasked_renderer, (), {
+  let name = "";
+  try {
+    const gl = Module['canvas'].getContext('webgl2');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL));
+  } catch (e) {
+  }
+  const size = lengthBytesUTF8(name) + 1;
+  const out = _malloc(size);
+  stringToUTF8(name, out, size);
+  return out;
+});
+
+plat::render::RendererDef RendererFor(const std::string& quality) {
+  plat::render::RendererDef def;
+  // No screenshots are read back in a page: the low path may draw straight to the canvas.
+  def.keepFrame = false;
+  if (quality == "low") {
+    def.quality = plat::render::Quality::Low;
+  } else if (quality == "high") {
+    def.quality = plat::render::Quality::High;
+  } else {
+    char* name = snarlix_unmasked_renderer();
+    const bool software = plat::render::IsSoftwareRenderer(name);
+    std::free(name);
+    def.quality = software ? plat::render::Quality::Low : plat::render::Quality::High;
+  }
+  return def;
+}
+
 void Notify(const char* type, const json& detail) { snarlix_page_event(type, detail.dump().c_str()); }
 
 struct WebGame {
@@ -165,6 +198,9 @@ WebOptions ParseWebOptions(int argc, char** argv) {
       if (auto n = number("a frame count"); n && *n < 1000000000) o.freezeAt = static_cast<long>(*n);
     } else if (arg == "--host") {
       o.host = std::string(value);
+    } else if (arg == "--quality") {
+      if (value == "auto" || value == "low" || value == "high") o.quality = std::string(value);
+      else plat::Log("web: --quality must be auto, low or high; ignored");
     } else if (arg == "--language") {
       o.language = std::string(value);
     } else {
@@ -198,7 +234,7 @@ int StartWebGame(const WebOptions& options) {
       ShowProblem(error);
       return 1;
     }
-    game.renderer = std::make_unique<plat::render::Renderer>();
+    game.renderer = std::make_unique<plat::render::Renderer>(RendererFor(options.quality));
     plat::AudioPlayer::Install(std::make_unique<plat::WebAudioPlayer>());
 
     RegisterAllComponents();
@@ -250,7 +286,10 @@ EMSCRIPTEN_KEEPALIVE const char* snarlix_probe(const char* what) {
     } else if (w.rfind("ui:", 0) == 0) {
       // The centre of a UI object by its path ("MainView/btnShop"), when it is showing.
       plat::gui::Root& root = g.rt->ui();
-      if (plat::gui::GObject* o = root.FindByPath(w.substr(3), nullptr)) {
+      plat::gui::GObject* o = root.FindByPath(w.substr(3), nullptr);
+      for (plat::gui::GObject* up = o; up; up = up->Parent())
+        if (!up->IsShown()) o = nullptr;
+      if (o) {
         const plat::gui::Xform x = o->LocalToRoot();
         glm::vec2 topLeft = root.RootToScreen(x.Apply(o->Size() * 0.5f));
         // RootToScreen gives top-left-origin pixels of the game area.

@@ -22,6 +22,7 @@ struct WebOptions {
   std::optional<std::uint64_t> seed;
   std::string host;      // empty: js when the page installed a host object, else sim
   std::string language;  // empty: the browser's language
+  std::string quality = "auto";  // auto | low | high: the renderer's path (auto: low on a CPU renderer)
   bool fixedStep = false;  // every frame is exactly 1/60 s of game time (tests, comparisons)
   long freezeAt = 0;       // > 0: after this many frames the game stops and the picture stays
 };

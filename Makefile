@@ -10,7 +10,7 @@
 JOBS ?= $(shell nproc)
 PRESET_DIR = build/default
 
-.PHONY: play test deps build build-asan test-asan fuzz bench clean web play-web test-web web-test-deps
+.PHONY: play test deps build build-asan test-asan fuzz bench randplay clean web play-web test-web web-test-deps
 
 deps:
 	./scripts/install-deps.sh
@@ -40,6 +40,10 @@ fuzz: deps
 
 bench: build
 	./scripts/run-benchmarks.sh
+
+# The randomized player's long campaign (1,000,000 steps; tools/randplay/README.md).
+randplay: build
+	./scripts/run-randplay.sh
 
 # Debian's emscripten wants Debian's python (another python3 may come first on PATH) and its
 # optimiser finds acorn through NODE_PATH.

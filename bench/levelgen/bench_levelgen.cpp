@@ -2,7 +2,7 @@
 // how long the whole generator takes (what `levelgen_assets` and the levels test pay).
 #include <benchmark/benchmark.h>
 
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/twists.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "platform/engine/fatal.h"
 #include "platform/sheets/sheets.h"
 

@@ -7,8 +7,8 @@
 
 #include "board/handle_point.h"
 #include "board/rope_handle_control.h"
-#include "game/board_rules.h"
-#include "game/level_rows.h"
+#include "rules/board_rules.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/scene/game_object.h"

@@ -8,7 +8,7 @@
 #include "app/script.h"
 #include "app/script_driver.h"
 #include "board/register_board_components.h"
-#include "game/main_game.h"
+#include "game/register_game.h"
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
@@ -19,6 +19,7 @@
 #include "platform/scene/ui_components.h"
 #include "player/android_helper.h"
 #include "player/language_manager.h"
+#include "ui/register_ui.h"
 #ifdef SNARLIX_HAS_DESKTOP
 #include "app/desktop_shell.h"
 #endif
@@ -32,9 +33,10 @@ void RegisterAllComponents() {
     plat::RegisterRopeComponents();
     plat::RegisterUiSceneComponents();
     RegisterBoardComponents();
-    RegisterMainGameComponent();
+    RegisterGameModule();
     RegisterAndroidHelperComponent();
     RegisterLanguageComponents();
+    RegisterUiModule();
   });
 }
 

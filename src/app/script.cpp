@@ -103,9 +103,11 @@ const Grammar kGrammar[] = {
      }},
     {"click", "click \"Window/object\"", 1, 1, ScriptCommand::Kind::Click,
      [](const Words& a, const std::string&, ScriptCommand& c) { c.path = a[0]; }},
-    {"key", "key back", 1, 1, ScriptCommand::Kind::KeyBack,
-     [](const Words& a, const std::string& where, ScriptCommand&) {
-       if (a[0] != "back") throw ScriptError(where + ": the only key is \"back\", not \"" + a[0] + "\"");
+    {"key", "key back|escape", 1, 1, ScriptCommand::Kind::KeyBack,
+     [](const Words& a, const std::string& where, ScriptCommand& c) {
+       if (a[0] == "escape") c.kind = ScriptCommand::Kind::KeyEscape;
+       else if (a[0] != "back")
+         throw ScriptError(where + ": the keys are \"back\" (Android) and \"escape\" (keyboard), not \"" + a[0] + "\"");
      }},
     {"pause", "pause", 0, 0, ScriptCommand::Kind::Pause, NoArguments},
     {"resume", "resume", 0, 0, ScriptCommand::Kind::Resume, NoArguments},

@@ -28,7 +28,7 @@ class ScriptError : public std::runtime_error {
 
 // One parsed line. Only the fields of its kind are set; the rest keep their defaults.
 struct ScriptCommand {
-  enum class Kind { TapPoint, DragPoint, Click, KeyBack, Pause, Resume, Host, Wait, Frames };
+  enum class Kind { TapPoint, DragPoint, Click, KeyBack, KeyEscape, Pause, Resume, Host, Wait, Frames };
   Kind kind = Kind::Frames;
   int line = 0;                          // 1-based line in the script
   int point = 0;                         // tap-point K, drag-point K L: the pressed point K

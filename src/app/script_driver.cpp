@@ -7,7 +7,7 @@
 
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
@@ -267,6 +267,10 @@ void ScriptDriver::Execute(const ScriptCommand& c) {
       break;
     case ScriptCommand::Kind::KeyBack:
       plat::Input::Current().PressBackKey();
+      Frame();
+      break;
+    case ScriptCommand::Kind::KeyEscape:
+      plat::Input::Current().PressEscapeKey();
       Frame();
       break;
     case ScriptCommand::Kind::Pause:

@@ -3,13 +3,11 @@
 #include <functional>
 
 #include "board/handle_pin.h"
+#include "board/head_row.h"
 #include "board/handle_point.h"
 #include "board/pin.h"
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
-#include "game/camera_manager.h"
-#include "game/gang.h"
-#include "game/hint.h"
 #include "platform/engine/log.h"
 #include "platform/rope/rope_solver.h"
 #include "platform/scene/game_object.h"
@@ -61,7 +59,7 @@ plat::Component* MakeRopeHandleControl(plat::GameObject& go, plat::LoadContext& 
   c->points = ctx.ObjectList("points");
   c->moveSpeed = ctx.Float("moveSpeed", 1.0f);
   plat::GameObject* gangObj = &ctx.ObjectField("gang");
-  go.AddComponent<SceneLinks>([c, gangObj, &go] { c->gang = Later<Gang>(gangObj, go, "gang", "Gang"); });
+  go.AddComponent<SceneLinks>([c, gangObj, &go] { c->gang = Later<HeadRow>(gangObj, go, "gang", "Gang"); });
   return c;
 }
 
@@ -101,23 +99,6 @@ plat::Component* MakeRuntimeRope(plat::GameObject& go, plat::LoadContext& ctx) {
   return c;
 }
 
-plat::Component* MakeGang(plat::GameObject& go, plat::LoadContext& ctx) {
-  auto* c = go.AddComponent<Gang>();
-  c->gangs = ctx.ObjectList("gangs");
-  c->startPoint = &ctx.ObjectField("startPoint");
-  c->offset = ctx.Float("offset", 0.6f);
-  return c;
-}
-
-plat::Component* MakeCameraManager(plat::GameObject& go, plat::LoadContext& ctx) {
-  auto* c = go.AddComponent<CameraManager>();
-  c->skinPos = ctx.Vec3("skinPos", c->skinPos);
-  c->skinRot = ctx.Vec3("skinRot", c->skinRot);
-  c->pinPos = ctx.Vec3("pinPos", c->pinPos);
-  c->pinRot = ctx.Vec3("pinRot", c->pinRot);
-  return c;
-}
-
 }  // namespace
 
 void RegisterBoardComponents() {
@@ -129,9 +110,4 @@ void RegisterBoardComponents() {
   plat::RegisterComponentType("HandlePin", MakeHandlePin);
   plat::RegisterComponentType("Pin", MakePin);
   plat::RegisterComponentType("RuntimeRope", MakeRuntimeRope);
-  plat::RegisterComponentType("Gang", MakeGang);
-  plat::RegisterComponentType("Hint", [](plat::GameObject& go, plat::LoadContext&) -> plat::Component* {
-    return go.AddComponent<Hint>();
-  });
-  plat::RegisterComponentType("CameraManager", MakeCameraManager);
 }

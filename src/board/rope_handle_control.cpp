@@ -3,8 +3,8 @@
 #include "board/feedback.h"
 #include "board/handle_pin.h"
 #include "board/handle_point.h"
-#include "game/gang.h"
-#include "game/my_game_manager.h"
+#include "board/board_links.h"
+#include "board/head_row.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -29,9 +29,12 @@ HandlePoint* PointUnder(const std::optional<plat::RaycastHit>& hit) {
 }  // namespace
 
 void RopeHandleControl::Update() {
-  if (isMoving) return;
+  if (isMoving || inputHeld) return;
   plat::Input& in = plat::Input::Current();
   if (!plat::Camera::Main()) return;
+  // A press on a button or any other touchable element of a window belongs to the window, as a
+  // hold and a release there already do; a tap on "开始游戏" must not also lift the end below it.
+  if (in.PointerPressed() && in.IsPointerOverUi()) return;
   // A free point pressed with nothing lifted ends the frame's input handling.
   if (in.PointerPressed() && !Press()) return;
   if (in.PointerHeld() && !Hold()) return;
@@ -132,7 +135,7 @@ void RopeHandleControl::MoveUp() {
   sound.item = "xuanz";
   sound.track = "music";
   plat::AudioPlayer::Current().Play(sound);
-  MyGameManager::Instance().HintNext();
+  if (auto& endLifted = TheBoardLinks().endLifted) endLifted();
   ShakeIfVibratorOn();
 }
 
@@ -192,6 +195,15 @@ void RopeHandleControl::SetHeadPoints(int num) {
 
 void RopeHandleControl::StopMotion() {
   if (motion && motion->IsPlaying()) motion->Kill(false);
+}
+
+void RopeHandleControl::DropLift() {
+  StopMotion();
+  currHandle = nullptr;
+  lastHit = nullptr;
+  canDraw = false;
+  buttonUp = false;
+  isMoving = false;
 }
 
 plat::GameObject* RopeHandleControl::LiftedEnd() const { return currHandle ? &currHandle->gameObject() : nullptr; }

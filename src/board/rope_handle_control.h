@@ -21,7 +21,7 @@ namespace plat {
 class GameObject;
 class Rigidbody;
 }
-class Gang;
+class HeadRow;
 
 class RopeHandleControl : public plat::Component {
  public:
@@ -34,9 +34,11 @@ class RopeHandleControl : public plat::Component {
   std::vector<plat::GameObject*> heads;   // by rope id; each has a Pin
   std::vector<plat::GameObject*> points;  // floor points, tagged "Handle", each with a HandlePoint
   float moveSpeed = 1.0f;
-  Gang* gang = nullptr;
+  HeadRow* gang = nullptr;              // the bar: where the heads sit
   std::vector<glm::vec3> pointsPos;       // bar positions of the current level, one per rope
   bool isMoving = false;
+  // Board input is refused while set: a time challenge takes moves only while its clock runs.
+  bool inputHeld = false;
 
   // For observers (the headless driver): an end was lifted from the point with this index.
   plat::Event<int> OnLift;
@@ -48,10 +50,14 @@ class RopeHandleControl : public plat::Component {
   void CheckHandle();
   void CheckHandle2();
   void SetHeadPoints(int num);
-  // Stops a running lift, travel or landing where it is, without its landing. A level load calls
-  // it: a landing that completed on the new board would record the end on a second point and
-  // test the new ropes for a move that was never made there. A lifted end stays lifted.
+  // Stops a running lift, travel or landing where it is, without its landing: a landing that
+  // completed on a new board would record the end on a second point and test the new ropes for a
+  // move that was never made there.
   void StopMotion();
+  // Every level load: stops the motion and forgets the lifted end and the drag, so the next tap
+  // on the new board is a first tap, as on a fresh start. A lift kept over the load would land an
+  // end nobody lifted on the new board and leave its old point refusing ends.
+  void DropLift();
 
   // An end animation (lift, travel or landing) is running.
   bool IsAnimating() const { return motion && motion->IsPlaying(); }

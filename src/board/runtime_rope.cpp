@@ -5,7 +5,7 @@
 #include "board/handle_point.h"
 #include "board/pin.h"
 #include "board/rope_handle_control.h"
-#include "game/my_game_manager.h"
+#include "board/board_links.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/resources.h"
 #include "platform/pool/effect_pool.h"
@@ -156,7 +156,7 @@ void RuntimeRope::RemoveRope() {
   }
   handle->CheckHandle2();
   OnRemoved.Invoke(ropeId);
-  MyGameManager::Instance().RemoveRope(ropeId);
+  if (auto& ropeRemoved = TheBoardLinks().ropeRemoved) ropeRemoved(ropeId);
   isRemove = true;
   attachmentEnd->ClearTarget();
   attachmentEnd->ClearParticleGroup();

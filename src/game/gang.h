@@ -6,13 +6,14 @@
 
 #include <glm/vec3.hpp>
 
+#include "board/head_row.h"
 #include "platform/scene/component.h"
 
 namespace plat {
 class GameObject;
 }
 
-class Gang : public plat::Component {
+class Gang : public plat::Component, public HeadRow {
  public:
   std::vector<plat::GameObject*> gangs;   // one object per bar skin
   plat::GameObject* startPoint = nullptr;  // centre of the head row; a child of the bar
@@ -21,5 +22,5 @@ class Gang : public plat::Component {
   void SetGang(int id);
   // Head positions for num ropes, centred on startPoint in rope-id order from -x to +x; none for
   // fewer than two ropes.
-  std::optional<std::vector<glm::vec3>> GetPoints(int num) const;
+  std::optional<std::vector<glm::vec3>> GetPoints(int num) const override;
 };

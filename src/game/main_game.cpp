@@ -1,20 +1,17 @@
 #include "game/main_game.h"
 
-#include <any>
-
 #include "game/my_game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
+#include "platform/gui/screens.h"
 #include "platform/input/input.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_loader.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
-#include "ui/panel_manager.h"
-#include "ui/ui_manager.h"
 
 float MainGame::ScreenFactor(int widthPx, int heightPx) {
   // The multiplication comes first, then the division, all in single precision: 0.5622189 is the
@@ -40,7 +37,7 @@ void MainGame::Awake() {
 void MainGame::Start() {
   plat::gui::Root::Current().SetDefaultButtonSound(click);
   MyGameManager::Instance().OnInit();
-  PanelManager::Instance().GoToPanel("MainPanel", std::any{});
+  plat::gui::GoToPanel("MainPanel");
   plat::PlayRequest music{"bg", 1.0f, 0.0f, 0.0f};
   music.loop = true;
   music.track = "music";
@@ -60,10 +57,14 @@ void MainGame::ShowSplash() {
 }
 
 void MainGame::Update() {
-  if (!plat::Input::Current().BackKeyDown()) return;
+  const plat::Input& in = plat::Input::Current();
+  // Escape (a desktop keyboard) first closes the topmost window that can be closed, and asks to
+  // quit, as the back key does, only when none is open.
+  if (in.EscapeKeyDown() && plat::gui::Root::HasCurrent() && plat::gui::Root::Current().CloseTopWindowByEscape()) return;
+  if (!in.BackKeyDown() && !in.EscapeKeyDown()) return;
   // The exit window opens at once; the interstitial is requested without waiting for it.
   AdControl::Instance().ShowIntAd("exit_game", [] {}, nullptr);
-  UiManager::Instance().ShowWind("ExitView");
+  plat::gui::ShowWindow("ExitView");
 }
 
 void MainGame::OnApplicationPause(bool paused) {

@@ -6,22 +6,25 @@
 #include "board/runtime_rope.h"
 #include "game/gang.h"
 #include "game/hint.h"
-#include "game/level_rows.h"
-#include "game/permutation_and_combination.h"
+#include "rules/level_rows.h"
+#include "rules/permutation_and_combination.h"
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/pool/effect_pool.h"
+#include "platform/gui/screens.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 
-// my_game_manager_windows.cpp: the one call into the window manager.
-void ShowMainViewIfClosed();
-
 namespace {
+
+// The win and restart flows end with the main view, reached through the screens' link.
+void ShowMainViewIfClosed() {
+  if (!plat::gui::IsWindowOpen("MainView")) plat::gui::ShowWindow("MainView");
+}
 
 constexpr int kTutorialLevel = 1;
 constexpr int kRandomLevelFloor = 15;
@@ -64,8 +67,10 @@ void MyGameManager::PlaceBar(int type) {
 }
 
 void MyGameManager::SetUpBoard(int ropeNumber, const std::vector<int>& shapes, int type, bool logShapes) {
+  ++boardSerial_;
   currRopes.clear();
-  handleControl->StopMotion();
+  handleControl->DropLift();
+  handleControl->inputHeld = false;  // the main window holds a time challenge until its clock runs
   handleControl->CheckHandle();
   handleControl->SetHeadPoints(ropeNumber);
   for (int d = 0; d < 4; ++d) {
@@ -136,8 +141,12 @@ void MyGameManager::ReStart() {
 
 void MyGameManager::NextLevel() {
   MyGameInfo& info = MyGameInfo::Instance();
-  info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
-  info.SetPlayerLevel(plat::SaturatingAdd(info.playerLevel(), 1));
+  {
+    auto step = MyGameInfo::BeginStep();
+    info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
+    info.SetPlayerLevel(plat::SaturatingAdd(info.playerLevel(), 1));
+    step.Commit();
+  }
   LoadLevel(info.currLevel());
   ShowMainViewIfClosed();
 }

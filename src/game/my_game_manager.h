@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "platform/engine/event.h"
 #include "platform/tween/tween.h"
 
@@ -71,6 +71,9 @@ class MyGameManager : public Singleton<MyGameManager> {
 
   // For observers (the headless driver): raised at the end of every normal or challenge load.
   plat::Event<> OnLevelLoaded;
+  // Counts the boards set up so far. Anything deferred that belongs to one board (the routing
+  // after a win, a video asked for on it) keeps the number and acts only while it is unchanged.
+  int BoardSerial() const { return boardSerial_; }
 
   // The answers to the two pacing requests (the host calls back into these).
   void OnWinExtraParams(const std::string& text);
@@ -93,6 +96,7 @@ class MyGameManager : public Singleton<MyGameManager> {
   // have run.
   void StepLimitVerdict();
 
+  int boardSerial_ = 0;
   plat::TweenPtr stepTimer;
   plat::TweenPtr pendingLanding;  // the landing of the last step, while the verdict waits
   // Whether the pacing text could be read; a damaged one is ignored like an empty one.

@@ -1,7 +1,10 @@
 // Challenge levels (time or step limit) and the host-configured pacing of the win interstitial.
+#include <string_view>
+#include <vector>
+
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/log.h"
 #include "player/ad_control.h"
@@ -12,7 +15,24 @@ namespace {
 constexpr float kStepVerdictDelay = 0.2f;
 constexpr float kOneFrame = 1.0f / 60.0f;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The text split into its characters (UTF-8 sequences); a byte that starts no valid sequence
+// counts as one character of its own, so nothing outside the text is ever read.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    std::size_t len = 1;
+    while (len < n && i + len < text.size() && (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80) ++len;
+    if (len != n) len = 1;  // a cut or broken sequence: its first byte alone
+    out.push_back(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+// One ASCII digit as a whole character, or -1.
+int Digit(std::string_view c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9' ? c[0] - '0' : -1; }
 
 }  // namespace
 
@@ -81,12 +101,16 @@ void MyGameManager::OnWinExtraParams(const std::string& text) {
   winExtraParams = text;
   winPacingValid = false;
   if (!text.empty()) {
-    // The host sends "<start><separator><interval>", one digit each. Anything else (too short, a
-    // non-digit, an interval of 0) cannot be read; it is ignored like an empty text, so every win
-    // may show the interstitial and nothing divides by zero.
-    if (text.size() >= 3 && IsDigit(text[0]) && IsDigit(text[2]) && text[2] != '0') {
-      winStart = text[0] - '0';
-      winInterval = text[2] - '0';
+    // The host sends "<start><separator><interval>", one digit each, read by characters: the
+    // separator may be any character, a full-width comma ("3，2") as well as ",". Anything else
+    // (too short, a non-digit, an interval of 0) cannot be read; it is ignored like an empty text,
+    // so every win may show the interstitial and nothing divides by zero.
+    const std::vector<std::string_view> chars = Characters(text);
+    const int start = chars.size() >= 3 ? Digit(chars[0]) : -1;
+    const int interval = chars.size() >= 3 ? Digit(chars[2]) : -1;
+    if (start >= 0 && interval > 0) {
+      winStart = start;
+      winInterval = interval;
       winPacingValid = true;
     } else {
       plat::Log("level_win pacing text \"" + text + "\" is not <digit><separator><digit 1-9>; ignored");

@@ -1,6 +1,9 @@
 #include "player/ad_control.h"
 
+#include <memory>
 #include <utility>
+
+#include "platform/engine/log.h"
 
 namespace {
 AndroidControl& Bridge() { return AndroidControl::Instance(); }
@@ -13,8 +16,22 @@ void AdControl::ShowIntAd(const std::string& id, Callback succ, Callback fail) {
   Bridge().CallAndroidFunc("showIntAd", id, std::move(succ), std::move(fail));
 }
 
+// The bridge keeps the completion slot after it ran, so a host that reports a completion twice
+// (or late, after the next request of another kind) would pay the reward again: each request's
+// completion runs at most once.
 void AdControl::ShowRwAd(const std::string& id, Callback complete, Callback close, Callback fail) {
-  Bridge().CallAndroidFunc("showRwAd", id, std::move(complete), std::move(close), std::move(fail));
+  Callback once;
+  if (complete) {
+    once = [id, rewarded = std::make_shared<bool>(false), complete = std::move(complete)] {
+      if (*rewarded) {
+        plat::Log("AdControl: rewarded video " + id + " completed again; already rewarded, ignored");
+        return;
+      }
+      *rewarded = true;
+      complete();
+    };
+  }
+  Bridge().CallAndroidFunc("showRwAd", id, std::move(once), std::move(close), std::move(fail));
 }
 
 void AdControl::GetAdIntExtraParams(const std::string& id, Callback2 succ) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "player/android_control.h"
 
 class AdControl : public Singleton<AdControl> {
@@ -13,6 +13,7 @@ class AdControl : public Singleton<AdControl> {
   using Callback2 = AndroidControl::Callback2;
 
   void ShowIntAd(const std::string& id, Callback succ = nullptr, Callback fail = nullptr);
+  // The completion handler runs at most once per request; a repeated completion is logged.
   void ShowRwAd(const std::string& id, Callback complete = nullptr, Callback close = nullptr, Callback fail = nullptr);
   void GetAdIntExtraParams(const std::string& id, Callback2 succ);
   // The three handlers are accepted and dropped: the host reports nothing about message ads.

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/gui/screens.h"
 #include "platform/host/host_bridge.h"
 #include "player/android_helper.h"
 #include "player/my_game_info.h"
@@ -37,7 +38,7 @@ void RunOrNote(const AndroidControl::Callback& slot, const char* answer) {
 }  // namespace
 
 void AndroidControl::Init() {
-  showWind = [](const std::string& name) { ShowWindThroughUiManager(name); };
+  showWind = [](const std::string& name) { plat::gui::ShowWindow(name); };
 }
 
 void AndroidControl::CallHost(const std::string& method, const HostArgs& args) {

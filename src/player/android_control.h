@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "platform/host/host_message.h"
 
 class AndroidControl : public Singleton<AndroidControl> {
@@ -77,6 +77,3 @@ class AndroidControl : public Singleton<AndroidControl> {
  protected:
   void Init() override;
 };
-
-// The one call into the window manager (android_control_windows.cpp).
-void ShowWindThroughUiManager(const std::string& name);

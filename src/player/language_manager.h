@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 
 class LanguageManager : public Singleton<LanguageManager> {
  public:

@@ -32,9 +32,12 @@ MyGameInfo::MyGameInfo() {
 
 void MyGameInfo::OnInit() {
   sheetLoader.Load();
+  auto step = BeginStep();
   UnlockGang("0");
   UnlockSkin("0");
   UnlockPin("0");
+  RepairSplitProgress();
+  step.Commit();
 }
 
 // ---- properties
@@ -64,10 +67,13 @@ int MyGameInfo::currLevel() const { return Store().GetInt("currLevel", 1); }
 void MyGameInfo::SetCurrLevel(int value) { Store().SetInt("currLevel", value); }
 int MyGameInfo::playerLevel() const { return StoredInt("playerLevel", 1, 1, kIntMax); }
 void MyGameInfo::SetPlayerLevel(int value) {
+  // The level and the challenge it opens are one step.
+  auto step = BeginStep();
   Store().SetInt("playerLevel", value);
   // Only challenges that exist open: past the last one a tenth level adds no key, so the store
   // stays the same size however long the player plays.
   if (value % 10 == 0 && value / 10 <= kChallengeLevelCount) SetChallengeLevelState(value / 10, 2);
+  step.Commit();
 }
 int MyGameInfo::currSkin() const { return Store().GetInt("currSkin", 0); }
 void MyGameInfo::SetCurrSkin(int value) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <set>
 #include <memory>
 #include <string>
@@ -21,10 +22,11 @@
 
 #include <glm/vec4.hpp>
 
-#include "game/level_rows.h"
-#include "game/singleton.h"
+#include "rules/level_rows.h"
+#include "rules/singleton.h"
 #include "platform/engine/event.h"
 #include "platform/engine/saturating.h"  // callers add to the counters with SaturatingAdd
+#include "platform/prefs/prefs.h"
 #include "platform/sheets/sheets.h"
 
 class MyGameInfo : public Singleton<MyGameInfo> {
@@ -102,6 +104,17 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   std::string ChallengeScore(int level) const;
   void SetChallengeScore(int level, std::string_view score);
 
+  // ---- steps: several changes that only make sense together (a win counts the level, the
+  // player level, a challenge and the bars; an opened chest spends the key and pays its prize; a
+  // draw charges gold and unlocks a skin) go to the store as one transaction, so a kill keeps all
+  // or none of them:   auto step = MyGameInfo::BeginStep(); ...setters...; step.Commit();
+  // A step not committed (a handler stopped half-way) keeps nothing.
+  static plat::PrefStore::Transaction BeginStep() { return plat::PrefStore::Transaction(plat::PrefStore::Current()); }
+
+  // Start-up repair of a save that an older build split between two writes (see
+  // my_game_info_repair.cpp for the rules); each repair is one log line. Runs in OnInit.
+  void RepairSplitProgress();
+
   // ---- level rows, or none for a level without a row.
   std::shared_ptr<const LevelsConfig> GetLevelConfig(int level) const;
   std::shared_ptr<const ChallengeLevelsConfig> GetChallengeLevelsConfig(int level) const;
@@ -112,10 +125,15 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   // not parse (edited, or from elsewhere) counts as not today and is rewritten.
   bool IsClick(int clickId);
 
- private:
-  // The level manager re-applies a skin after the selection changed (my_game_info_skins.cpp).
   enum class SkinKind { Rope, Pin, Gang };
-  void NotifySkinChanged(SkinKind kind);
+  // Told of each new skin selection, so the board shows it at once. The level manager, which
+  // sits above the store, registers it (RegisterGameModule); unset, nobody is told.
+  inline static std::function<void(SkinKind)> skinChanged;
+
+ private:
+  void NotifySkinChanged(SkinKind kind) {
+    if (skinChanged) skinChanged(kind);
+  }
   // The stored integer, or `fallback` (after one log line per key) when it is outside lo..hi.
   int StoredInt(const std::string& key, int fallback, int lo, int hi) const;
   mutable std::set<std::string, std::less<>> reportedDamaged_;

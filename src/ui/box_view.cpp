@@ -66,6 +66,8 @@ void BoxView::OnClick(int n) {
     OnGet();
     return;
   }
+  // The key and the prize it opens are one step of the store.
+  auto step = MyGameInfo::BeginStep();
   info.SetKeys(0);
   openNum += 1;
   Btn(N("btn", n)).SetVisible(false);
@@ -92,6 +94,7 @@ void BoxView::OnClick(int n) {
     amount.SetText(std::to_string(gold));
     info.SetGolds(plat::SaturatingAdd(info.Golds(), gold));
   }
+  step.Commit();
   if (openNum < 3) {
     Group("addKeyGroup").SetVisible(true);
     Group("haveKey").SetVisible(false);
@@ -118,7 +121,9 @@ int BoxView::GetRandomID() {
 }
 
 void BoxView::OnGet() {
-  AdControl::Instance().ShowRwAd("key_video", [this] {
+  AdControl::Instance().ShowRwAd("key_video", ForThisShowing("the key video", [this] {
+    // The key the video gives and the chest it opens at once are one step.
+    auto step = MyGameInfo::BeginStep();
     MyGameInfo::Instance().SetKeys(1);
     Group("addKeyGroup").SetVisible(false);
     Group("haveKey").SetVisible(true);
@@ -128,16 +133,17 @@ void BoxView::OnGet() {
       if (Btn(N("btn", videoId)).Visible()) OnClick(videoId);
       videoId = -1;
     }
-  });
+    step.Commit();
+  }));
   AdControl::Instance().SendEvent("key", std::to_string(MyGameInfo::Instance().playerLevel()));
 }
 
 void BoxView::OnDouble() {
-  AdControl::Instance().ShowRwAd("box_fb_video", [this] {
+  AdControl::Instance().ShowRwAd("box_fb_video", ForThisShowing("the double video", [this] {
     MyGameInfo& info = MyGameInfo::Instance();
     info.SetGolds(plat::SaturatingAdd(info.Golds(), allGolds));
     OnNo();
-  });
+  }));
 }
 
 void BoxView::OnNo() {

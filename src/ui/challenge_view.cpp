@@ -1,6 +1,6 @@
 #include "ui/challenge_view.h"
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
@@ -93,12 +93,10 @@ void ChallengeView::OnChallenge(int n) {
 }
 
 void ChallengeView::OnRetry(int n) {
-  AdControl::Instance().ShowRwAd("fh_video", [this, n] {
-    // A completion reported again after the list closed must not reload the challenge mid-play.
-    if (!IsShowing()) return;
+  AdControl::Instance().ShowRwAd("fh_video", ForThisShowing("the retry video", [this, n] {
     MyGameManager::Instance().LoadChallengeLevel(n);
     OnClose();
-  });
+  }));
 }
 
 void ChallengeView::OnAgain(int n) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "ui/ui_base.h"
 
 class ChallengeWinView : public UiBase {

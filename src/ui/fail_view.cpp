@@ -18,13 +18,11 @@ void FailView::OnShown() {
 }
 
 void FailView::OnRestart() {
-  AdControl::Instance().ShowRwAd("fh_video", [this] {
-    // A repeated completion after the retry began must not reload the challenge mid-attempt.
-    if (!IsShowing()) return;
+  AdControl::Instance().ShowRwAd("fh_video", ForThisShowing("the retry video", [this] {
     // The challenge flag is still set, so this reloads the same challenge.
     MyGameManager::Instance().ReStart();
     HideImmediately();
-  });
+  }));
 }
 
 void FailView::OnGoOn() {

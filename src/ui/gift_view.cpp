@@ -56,10 +56,11 @@ void GiftView::OnShown() {
 void GiftView::OnHide() { UiBase::OnHide(); }
 
 void GiftView::OnGet() {
-  AdControl::Instance().ShowRwAd("skin_video", [this] {
+  AdControl::Instance().ShowRwAd("skin_video", ForThisShowing("the gift's video", [this] {
     Group("groupGoOn").SetVisible(true);
     Group("groupGet").SetVisible(false);
     MyGameInfo& info = MyGameInfo::Instance();
+    auto step = MyGameInfo::BeginStep();
     if (isSkin) {
       info.UnlockSkin(std::to_string(id));
       info.SetCurrSkin(id);
@@ -67,7 +68,8 @@ void GiftView::OnGet() {
       info.UnlockPin(std::to_string(id));
       info.SetCurrPin(id);
     }
-  });
+    step.Commit();
+  }));
 }
 
 void GiftView::OnGoOn() {

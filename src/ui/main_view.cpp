@@ -7,7 +7,9 @@
 
 #include "board/rope_handle_control.h"
 #include "game/my_game_manager.h"
+#include "platform/engine/log.h"
 #include "platform/gui/package.h"
+#include "platform/gui/root.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 #include "ui/ui_manager.h"
@@ -39,8 +41,8 @@ void MainView::OnInit() {
   list = &List("listChallengeItem");
   list->itemRenderer = [this](int index, plat::gui::GComponent* item) { OnItemRender(index, item); };
   // Set before its changed event is bound, so building the window never writes the stored
-  // setting: the toggle starts at 0 after every start of the game.
-  Ctrl("vibrator").SetSelectedIndex(0);
+  // setting: the toggle shows what is stored (1 is on; anything else vibrates nothing).
+  Ctrl("vibrator").SetSelectedIndex(MyGameInfo::Instance().IsVibrator() == 1 ? 1 : 0);
   Ctrl("vibrator").onChanged.Add(this, &MainView::OnVibrator);
   Progress("keyProgress").TweenValue(MyGameInfo::Instance().KeyProgress(), 1.0f);
   Img("imgShopHint").SetVisible(false);
@@ -49,6 +51,7 @@ void MainView::OnInit() {
 
 void MainView::OnShown() {
   UiBase::OnShown();
+  CancelWinRouting();
   MyGameInfo& info = MyGameInfo::Instance();
   int currLevel = info.currLevel();
   turn = (currLevel - 1) / 20;
@@ -76,6 +79,10 @@ void MainView::Subscribe() {
   gm.OnchallengeLevel.Add(this, &MainView::Instance_OnchallengeLevel);
   gm.OnFail.Add(this, &MainView::Instance_OnFail);
   if (gm.handleControl) gm.handleControl->OnMove.Add(this, &MainView::HandleControl_OnMove);
+  gm.OnLevelLoaded.Add(this, &MainView::Instance_OnLevelLoaded);
+  auto& root = plat::gui::Root::Current();
+  root.onWindowShown.Add(this, &MainView::OnWindowShown);
+  root.onWindowHidden.Add(this, &MainView::OnWindowHidden);
 }
 
 void MainView::Unsubscribe() {
@@ -86,6 +93,12 @@ void MainView::Unsubscribe() {
   gm.OnchallengeLevel.Remove(this, &MainView::Instance_OnchallengeLevel);
   gm.OnFail.Remove(this, &MainView::Instance_OnFail);
   if (gm.handleControl) gm.handleControl->OnMove.Remove(this, &MainView::HandleControl_OnMove);
+  gm.OnLevelLoaded.Remove(this, &MainView::Instance_OnLevelLoaded);
+  if (plat::gui::Root::HasCurrent()) {
+    auto& root = plat::gui::Root::Current();
+    root.onWindowShown.Remove(this, &MainView::OnWindowShown);
+    root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
+  }
 }
 
 void MainView::DoHideAnimation() {
@@ -149,6 +162,22 @@ void MainView::CountDown(float time) {
   timer->SetEase(plat::Ease::Linear)
       ->OnUpdate([this] { Txt("txtTime").SetText("00:" + std::to_string(curTime)); })
       ->OnComplete([this] { Instance_OnFail(); });
+  // The board takes moves from now on (see LoadChallengeLevel), unless the exit dialog is up.
+  HoldClock(UiManager::Instance().IsOpenWindow("ExitView"));
+}
+
+void MainView::HoldClock(bool hold) {
+  if (!timer || !timer->IsPlaying()) return;
+  timer->SetPaused(hold);
+  if (RopeHandleControl* hc = MyGameManager::Instance().handleControl) hc->inputHeld = hold;
+}
+
+void MainView::OnWindowShown(plat::gui::Window* w) {
+  if (w && w->Name() == "ExitView") HoldClock(true);
+}
+
+void MainView::OnWindowHidden(plat::gui::Window* w) {
+  if (w && w->Name() == "ExitView") HoldClock(false);
 }
 
 void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
@@ -158,6 +187,8 @@ void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
   if (row.challengeType() != 1) {
     Txt("txtType").SetText(Tr("main.timeLeft"));
     Txt("txtTime").SetText("00:" + ShortestDecimal(row.time()));
+    // Played against the clock only: the board waits for the start tap that starts it.
+    if (RopeHandleControl* hc = MyGameManager::Instance().handleControl) hc->inputHeld = true;
   } else {
     Txt("txtType").SetText(Tr("main.moves"));
     Txt("txtTime").SetText(std::to_string(row.steps()));
@@ -195,6 +226,7 @@ void MainView::Instance_UpdataDamond() {
 
 void MainView::OnRestart() {
   MyGameManager& gm = MyGameManager::Instance();
+  CancelWinRouting();
   if (gm.IsChallengeLevel()) {
     KillTimer();
     // The restart re-opens this window, which puts the HUD back on the start page.
@@ -206,10 +238,17 @@ void MainView::OnRestart() {
 }
 
 void MainView::OnSkip() {
-  AdControl::Instance().ShowRwAd("jump_video", [this] {
+  // The skip belongs to the board it was asked on: a completion that arrives after that board
+  // was left (won and routed, restarted, or skipped by an earlier completion) skips nothing.
+  const int board = MyGameManager::Instance().BoardSerial();
+  AdControl::Instance().ShowRwAd("jump_video", ForThisShowing("the skip video", [this, board] {
+    if (MyGameManager::Instance().BoardSerial() != board) {
+      plat::Log("MainView: the skip video completed for a board already left; ignored");
+      return;
+    }
     DoHideAnimation();
     MyGameManager::Instance().NextLevel();
-  });
+  }));
   AdControl::Instance().SendEvent("skip", std::to_string(MyGameInfo::Instance().playerLevel()));
 }
 
@@ -237,18 +276,44 @@ void MainView::ShowWin() {
   MyGameInfo& info = MyGameInfo::Instance();
   int boxProgress = gm.levelConfig ? gm.levelConfig->boxProgress() : 0;
   int giftProgress = gm.levelConfig ? gm.levelConfig->giftProgress() : 0;
-  info.SetKeyProgress(plat::SaturatingAdd(info.KeyProgress(), boxProgress));
-  info.SetBoxProgress(plat::SaturatingAdd(info.BoxProgress(), giftProgress));
+  // The bars fill now but are stored with the level at the routing: counted apart, a kill in
+  // this second would keep the bars' progress of a level that is played again.
+  winKeyProgress_ = plat::SaturatingAdd(info.KeyProgress(), boxProgress);
+  winBoxProgress_ = plat::SaturatingAdd(info.BoxProgress(), giftProgress);
+  winBoard_ = gm.BoardSerial();
   // The clock stops at the win: left running through the bar's second, a challenge won in its
   // last second would also run out and be recorded as lost.
   if (gm.IsChallengeLevel() && timer) timer->Kill();
-  Progress("keyProgress").TweenValue(info.KeyProgress(), 1.0f)->OnComplete([this] { RouteWin(); });
+  CancelWinRouting();
+  winRouting_ = Progress("keyProgress").TweenValue(winKeyProgress_, 1.0f);
+  winRouting_->OnComplete([this] { RouteWin(); });
 }
+
+void MainView::CancelWinRouting() {
+  if (!winRouting_) return;
+  bool pending = winRouting_->IsPlaying();
+  winRouting_->Kill();
+  winRouting_.reset();
+  if (!pending) return;
+  plat::Log("MainView: the board changed before its win was routed; the win is not counted");
+  Progress("keyProgress").SetValue(MyGameInfo::Instance().KeyProgress());
+}
+
+void MainView::Instance_OnLevelLoaded() { CancelWinRouting(); }
 
 void MainView::RouteWin() {
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo& info = MyGameInfo::Instance();
   UiManager& ui = UiManager::Instance();
+  winRouting_.reset();
+  // Checked again at its time: whatever loaded a board since must also have cancelled this.
+  if (gm.BoardSerial() != winBoard_) {
+    plat::Log("MainView: a win routed after its board was left; ignored");
+    return;
+  }
+  auto step = MyGameInfo::BeginStep();
+  info.SetKeyProgress(winKeyProgress_);
+  info.SetBoxProgress(winBoxProgress_);
   if (gm.IsChallengeLevel() && config) {
     info.SetChallengeLevelState(config->level(), 1);
     if (config->challengeType() == 1) {
@@ -256,6 +321,7 @@ void MainView::RouteWin() {
     } else {
       info.SetChallengeScore(config->level(), "00:" + std::to_string(static_cast<int>(config->time() - static_cast<float>(curTime))));
     }
+    step.Commit();
     KillTimer();
     gm.SetIsChallengeLevel(false);
     ui.ShowWind("ChallengeWinView");
@@ -268,11 +334,12 @@ void MainView::RouteWin() {
     info.SetKeys(1);
     next = "BoxView";
   }
-  ui.ShowWind(next);
-  DoHideAnimation();
   info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
   int won = info.playerLevel();
   info.SetPlayerLevel(plat::SaturatingAdd(won, 1));
+  step.Commit();
+  ui.ShowWind(next);
+  DoHideAnimation();
   AdControl::Instance().SendEvent("level_win", std::to_string(won));
 }
 

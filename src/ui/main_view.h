@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "platform/tween/tween.h"
 #include "ui/ui_base.h"
 
@@ -48,13 +48,26 @@ class MainView : public UiBase {
   void Instance_OnchallengeLevel(const ChallengeLevelsConfig& row);
   void Instance_OnFail();
   void HandleControl_OnMove();
+  void Instance_OnLevelLoaded();
 
  private:
   void SetCup(int state, plat::gui::GComponent* item);
-  // Where a won level leads, once the key bar has filled.
+  // Where a won level leads, once the key bar has filled: counts the win (bars, level, challenge
+  // result) as one step of the store and opens the next window. Only for the board that was won:
+  // a Restart, Skip or any other load during the bar's second cancels it.
   void RouteWin();
+  void CancelWinRouting();
+  // The exit dialog stops a time challenge's clock (and the board) while it is open.
+  void OnWindowShown(plat::gui::Window* w);
+  void OnWindowHidden(plat::gui::Window* w);
+  void HoldClock(bool hold);
   void Subscribe();
   void Unsubscribe();
   void KillTimer();
   std::string Url(const std::string& item) const;
+
+  plat::TweenPtr winRouting_;  // the key bar's fill after a win, whose end routes the win
+  int winBoard_ = -1;          // the board serial of the win being routed
+  int winKeyProgress_ = 0;     // the bars as the win leaves them, stored at the routing
+  int winBoxProgress_ = 0;
 };

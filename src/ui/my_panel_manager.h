@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "platform/gui/gobject.h"
 
 class MyPanelManager : public Singleton<MyPanelManager> {

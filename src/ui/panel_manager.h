@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "ui/panel_base.h"
 
 class PanelManager : public Singleton<PanelManager> {

@@ -50,13 +50,19 @@ void Select(int tab, int id) {
   else info.SetCurrSkin(id);
 }
 
-void UnlockAndSelect(int tab, int id) {
+void Unlock(int tab, int id) {
   MyGameInfo& info = MyGameInfo::Instance();
   const std::string key = std::to_string(id);
   if (tab == kPins) info.UnlockPin(key);
   else if (tab == kBars) info.UnlockGang(key);
   else info.UnlockSkin(key);
+}
+
+void UnlockAndSelect(int tab, int id) {
+  auto step = MyGameInfo::BeginStep();
+  Unlock(tab, id);
   Select(tab, id);
+  step.Commit();
 }
 
 CameraManager* Camera() { return plat::Scene::Current().FindObjectOfType<CameraManager>(); }
@@ -147,20 +153,20 @@ void ShopView::OnClickItem(int /*index*/, plat::gui::GComponent* item) {
 void ShopView::OnVideoIcon(int index) {
   // A late answer still belongs to the tab the video was asked for.
   const int tab = currSelectedIndex;
-  AdControl::Instance().ShowRwAd("shop_skin_video", [this, tab, index] {
+  AdControl::Instance().ShowRwAd("shop_skin_video", ForThisShowing("the skin video", [this, tab, index] {
     UnlockAndSelect(tab, index);
     Refresh();
     AdControl::Instance().SendEvent("ad_appearanceu");
     if (!MyGameInfo::Instance().IsClick(2)) AdControl::Instance().SendEvent("ad_appearancep");
-  });
+  }));
 }
 
 void ShopView::OnVideo() {
-  AdControl::Instance().ShowRwAd("shop_gold_video", [this] {
+  AdControl::Instance().ShowRwAd("shop_gold_video", ForThisShowing("the gold video", [this] {
     MyGameInfo& info = MyGameInfo::Instance();
     info.SetGolds(plat::SaturatingAdd(info.Golds(), kVideoGold));
     OnChange();
-  });
+  }));
 }
 
 void ShopView::OnUnlock() {
@@ -178,10 +184,7 @@ void ShopView::OnUnlock() {
     currLockList.clear();
     for (int id = 0; id < tab.drawCandidates; ++id)
       if (!Owned(currSelectedIndex, id)) currLockList.push_back(id);
-    if (!currLockList.empty()) {
-      info.SetGolds(info.Golds() - kDrawPrice);
-      RandomUnlockSkin();
-    }
+    if (!currLockList.empty()) RandomUnlockSkin();
   }
   AdControl::Instance().SendEvent("random_U");
   if (!info.IsClick(1)) AdControl::Instance().SendEvent("random_p");
@@ -191,6 +194,13 @@ void ShopView::RandomUnlockSkin() {
   drawTab_ = currSelectedIndex;
   Btn("btnUnlock").SetTouchable(false);
   ListRandom(currLockList);
+  // The draw is bought at the press: the gold and the winner's unlock are one step, so a kill
+  // during the draw's turns keeps both or neither. The turns only reveal it, and put it on.
+  MyGameInfo& info = MyGameInfo::Instance();
+  auto step = MyGameInfo::BeginStep();
+  info.SetGolds(info.Golds() - kDrawPrice);
+  Unlock(drawTab_, currLockList.back());
+  step.Commit();
   MyTweenMove(0);
 }
 
@@ -222,9 +232,12 @@ void ShopView::MyTweenMove(int step) {
     return;
   }
   const int winner = currLockList[static_cast<std::size_t>(step)];
-  if (drawTab_ == kRopes || drawTab_ == kPins) UnlockAndSelect(drawTab_, winner);
+  if (drawTab_ == kRopes || drawTab_ == kPins) Select(drawTab_, winner);
   drawTab_ = -1;
   Btn("btnUnlock").SetTouchable(true);
+  // A draw that ends after the shop closed puts the winner on and nothing else: the camera
+  // close-up (which also blocks rope input) belongs to an open shop.
+  if (!IsShowing()) return;
   OnChange();
   Refresh();
 }

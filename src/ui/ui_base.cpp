@@ -1,6 +1,7 @@
 #include "ui/ui_base.h"
 
 #include "platform/engine/fatal.h"
+#include "platform/engine/log.h"
 #include "platform/gui/root.h"
 #include "ui/ui_language.h"
 
@@ -73,7 +74,19 @@ void UiBase::Dispose() {
 
 void UiBase::OnShown() {
   Window::OnShown();
+  ++showingSerial_;
   SetVisible(true);
+}
+
+std::function<void()> UiBase::ForThisShowing(const std::string& what, std::function<void()> handler) {
+  const int showing = showingSerial_;
+  return [this, showing, what, handler = std::move(handler)] {
+    if (!IsShowing() || showingSerial_ != showing) {
+      plat::Log(WinName() + ": " + what + " arrived after its window closed; ignored");
+      return;
+    }
+    if (handler) handler();
+  };
 }
 
 void UiBase::OnHide() { Window::OnHide(); }

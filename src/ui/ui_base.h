@@ -12,6 +12,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,11 @@ class UiBase : public plat::gui::Window {
   void GetData(std::any data) { WinData = std::move(data); }
   const std::any& GetData() const { return WinData; }
 
+  // Wraps the handler of an answer this showing of the window asked for (a rewarded video's
+  // completion): it runs only while the same showing is on screen. An answer that arrives after
+  // the window closed, or closed and opened again, is logged ("<what>") and ignored.
+  std::function<void()> ForThisShowing(const std::string& what, std::function<void()> handler);
+
   // Lookups by exact name in UiObjs / UiCtrls / UiTions. A missing name, or an object of another
   // kind, is an error of the UI package: plat::DataError naming the window and the name.
   plat::gui::GObject& Obj(const std::string& name) const;
@@ -84,6 +90,8 @@ class UiBase : public plat::gui::Window {
   std::string Tr(const std::string& key, const std::vector<std::string>& args = {}) const;
 
  private:
+  int showingSerial_ = 0;  // counts the showings, so an answer knows whether its showing still lasts
+
   template <class T>
   T& As(const std::string& name, T* (plat::gui::GObject::*cast)(), const char* kind) const;
 };

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 
 class UiConfig : public Singleton<UiConfig> {
  public:

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/singleton.h"
+#include "rules/singleton.h"
 #include "ui/ui_base.h"
 
 class UiManager : public Singleton<UiManager> {

@@ -1,7 +1,7 @@
 #include "ui/win_view.h"
 
 #include "game/my_game_manager.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 #include "ui/ui_manager.h"
@@ -60,11 +60,8 @@ void WinView::OnGet() {
 }
 
 void WinView::OnGetThree() {
-  AdControl::Instance().ShowRwAd("gold_video", [this] {
-    // A host that reports the same completion twice must not pay twice or skip a level.
-    if (!IsShowing()) return;
-    Leave(plat::SaturatingMul(golds, 3));
-  });
+  AdControl::Instance().ShowRwAd("gold_video",
+                                 ForThisShowing("the triple reward's video", [this] { Leave(plat::SaturatingMul(golds, 3)); }));
 }
 
 void WinView::Leave(int reward) {

@@ -14,7 +14,7 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/gang.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"

@@ -8,7 +8,7 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/gang.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
@@ -135,10 +135,12 @@ TEST(HandleControlTest, ALoadDuringATravelStopsItWithoutALanding) {
     for (auto* pt : b.Control().points) records += pt->GetComponent<HandlePoint>()->handle == b.Control().ends[static_cast<std::size_t>(k)];
     EXPECT_EQ(records, 1) << "rope " << k;
   }
-  // The end still counts as lifted: pressing its point drops it there.
-  b.Driver().TapPoint(2);
-  EXPECT_EQ(b.Count("landing"), 1);
+  // The load dropped the lift too: the next tap on an end is a first tap that lifts it.
   EXPECT_EQ(b.Control().LiftedEnd(), nullptr);
+  b.ClearEvents();
+  b.Driver().TapPoint(2);
+  EXPECT_EQ(b.Names(), (std::vector<std::string>{"lift", "sound"}));
+  EXPECT_NE(b.Control().LiftedEnd(), nullptr);
 }
 
 TEST(CrossingRuleTest, TwoRopesLeavingInOneStepCheerOnceAfterTheWin) {
@@ -382,12 +384,19 @@ TEST(PacingTest, TheWinInterstitialFollowsTheHostsText) {
       {"0,1", {1, 2, 3, 4, 5}, {}},
       {"5|5", {5, 10, 15}, {1, 4, 6, 9}},
       {"5,2,9", {6, 8}, {4, 5, 7}},
+      // Read by characters: any one character separates, a full-width comma or a CJK one too.
+      {"3\xef\xbc\x8c" "2", {4, 6, 8}, {1, 2, 3, 5}},
+      {"2\xe3\x80\x81" "4", {4, 8}, {2, 3, 6}},
+      {"1\xf0\x9f\x99\x82" "3", {3, 6}, {1, 2, 4}},
       // Texts that cannot be read are ignored like an empty one: every win.
       {"3", {1, 2, 3}, {}},
       {"3,", {1, 2, 7}, {}},
       {"a,2", {1, 2, 3}, {}},
       {"3,x", {1, 2, 3}, {}},
       {"3,0", {1, 2, 3}, {}},
+      {"3\xef\xbc", {1, 2, 3}, {}},   // a cut separator is two characters: no digit at the third
+      {"3\xef\xbc" "2", {1, 2, 5}, {}},  // likewise: the third character is a broken byte
+      {"\xef\xbc\x8c" "3" "2", {1, 2, 5}, {}},
   };
   MyGameManager& gm = b.gm;
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/my_game_manager.h"
+#include "game/register_game.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/resources.h"
 #include "platform/pool/effect_pool.h"
@@ -17,6 +18,7 @@
 #include "player/my_game_info.h"
 #include "tests/support/game_services.h"
 #include "tools/levelgen/rest_shape.h"
+#include "ui/register_ui.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -73,6 +75,8 @@ plat::RuntimeDef Def(const fs::path& dataDir, const std::string& assetsDir) {
 
 void RegisterAll() {
   RegisterBoardComponents();
+  RegisterGameModule();
+  RegisterUiModule();
   plat::RegisterPoolComponents();
   RegisterAndroidHelperComponent();
 }

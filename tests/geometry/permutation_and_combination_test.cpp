@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/permutation_and_combination.h"
+#include "rules/permutation_and_combination.h"
 
 namespace {
 

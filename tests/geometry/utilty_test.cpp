@@ -5,7 +5,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/utilty.h"
+#include "rules/utilty.h"
 
 namespace {
 

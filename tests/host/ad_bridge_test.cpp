@@ -297,12 +297,15 @@ TEST_F(PipeSecondCall, TwoRequestsBeforeOneAnswerRunOnlyTheSecondHandler) {
   EXPECT_FALSE(MyGameInfo::isVedioing);
 }
 
-TEST_F(PipeTwice, RepeatedAnswerRunsTheHandlerTwiceAndNoAdOpensTheNotice) {
+// The bridge runs its slot for every answer; the facade rewards one request once.
+TEST_F(PipeTwice, RepeatedAnswerRewardsOnceWithALogLineAndNoAdOpensTheNotice) {
   int complete = 0;
+  plat::ScopedLogCapture captured;
   AdControl::Instance().ShowRwAd("skin_video", [&] { ++complete; });
   AdControl::Instance().ShowIntAd("level_win");
   Sync();
-  EXPECT_EQ(complete, 2);
+  EXPECT_EQ(complete, 1);
+  EXPECT_TRUE(captured.Contains("rewarded video skin_video completed again")) << captured.Text();
   EXPECT_TRUE(AndroidHelper::m_isNoAd);
   EXPECT_EQ(windows, std::vector<std::string>{"NoADView"});
 }

@@ -10,9 +10,11 @@
 #include "platform/tween/tween.h"
 #include "player/android_control.h"
 #include "player/android_helper.h"
+#include "ui/register_ui.h"
 #include "ui/ui_manager.h"
 
 TEST(NoAdAnswer, OpensNoADViewThroughTheWindowManager) {
+  RegisterUiModule();  // the window manager as the screens the bridge opens windows through
   plat::Engine engine(plat::EngineDef{.platform = plat::PlatformId::Android});
   plat::Input input;
   plat::TweenManager tweens;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/board_rules.h"
-#include "game/level_rows.h"
+#include "rules/board_rules.h"
+#include "rules/level_rows.h"
 #include "platform/engine/resources.h"
 #include "platform/rope/blueprint.h"
 #include "platform/sheets/sheets.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/twists.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,15 +21,19 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The skin setters hand over to the level manager through this one member; the test links its
-// own definition in place of my_game_info_skins.cpp and records what the store held at the call.
+// The skin setters hand over to the level manager through one registered listener; the test
+// registers its own and records what the store held at the call.
 namespace {
 std::vector<std::pair<std::string, int>> g_skinCalls;
+
+void RecordSkinChanges() {
+  MyGameInfo::skinChanged = [](MyGameInfo::SkinKind kind) {
+    using Kind = MyGameInfo::SkinKind;
+    const char* key = kind == Kind::Rope ? "currSkin" : kind == Kind::Pin ? "currPin" : "currGang";
+    g_skinCalls.emplace_back(key, plat::PrefStore::Current().GetInt(key, -1));
+  };
 }
-void MyGameInfo::NotifySkinChanged(SkinKind kind) {
-  const char* key = kind == SkinKind::Rope ? "currSkin" : kind == SkinKind::Pin ? "currPin" : "currGang";
-  g_skinCalls.emplace_back(key, plat::PrefStore::Current().GetInt(key, -1));
-}
+}  // namespace
 
 namespace {
 
@@ -71,9 +76,11 @@ class MyGameInfoTest : public ::testing::Test {
     plat::SetLocalClock([this] { return now; });
     store = plat::PrefStore::Open((root / "data").string());
     g_skinCalls.clear();
+    RecordSkinChanges();
     MyGameInfo::ResetInstanceForTests();
   }
   void TearDown() override {
+    MyGameInfo::skinChanged = nullptr;
     MyGameInfo::ResetInstanceForTests();
     store.reset();
     plat::SetLocalClock({});
@@ -301,5 +308,46 @@ TEST_F(MyGameInfoTest, RopeColoursMatchTheirHexCodes) {
     EXPECT_EQ(std::lround(c.g * 255), (hex[k] >> 8) & 0xFF) << k;
     EXPECT_EQ(std::lround(c.b * 255), hex[k] & 0xFF) << k;
     EXPECT_EQ(c.a, 1.0f);
+  }
+}
+
+// Saves that an older build split between two writes of one step are completed at start-up, one
+// log line per repair; a save that is whole, or damaged in another way, is left as it is.
+TEST_F(MyGameInfoTest, OnInitRepairsASaveSplitBetweenTheWritesOfOneStep) {
+  struct Case {
+    const char* name;
+    int curr, player;
+    std::vector<std::pair<int, int>> states;  // challenge, stored state
+    int wantPlayer;
+    std::vector<std::pair<int, int>> wantStates;
+    int logLines;
+  };
+  const Case cases[] = {
+      {"currLevel one ahead", 5, 4, {}, 5, {}, 1},
+      {"ahead at a tenth level: the challenge it opens too", 10, 9, {}, 10, {{1, 2}}, 2},
+      {"a challenge never opened", 1, 25, {{2, 1}}, 25, {{1, 2}, {2, 1}, {3, 0}}, 1},
+      {"only locked challenges are opened", 30, 30, {{1, -1}, {2, 2}}, 30, {{1, -1}, {2, 2}, {3, 2}, {4, 0}}, 1},
+      {"a whole save", 12, 12, {{1, 1}}, 12, {{1, 1}, {2, 0}}, 0},
+      {"beyond the table", 37, 95, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 2}}, 95,
+       {{9, 2}, {10, 0}}, 0},
+      {"a gap no split leaves", 3, 1, {}, 1, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.reset();
+    fs::remove_all(root / "data");
+    store = plat::PrefStore::Open((root / "data").string());
+    MyGameInfo::ResetInstanceForTests();
+    store->SetInt("currLevel", c.curr);
+    store->SetInt("playerLevel", c.player);
+    for (auto [n, s] : c.states) store->SetInt("challengeLevelState" + std::to_string(n), s);
+    plat::ScopedLogCapture log;
+    Info().OnInit();
+    EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), c.logLines) << log.Text();
+    store.reset();
+    store = plat::PrefStore::Open((root / "data").string());  // the repair is on disk
+    EXPECT_EQ(Info().currLevel(), c.curr);
+    EXPECT_EQ(Info().playerLevel(), c.wantPlayer);
+    for (auto [n, s] : c.wantStates) EXPECT_EQ(Info().GetChallengeLevelState(n), s) << "challenge " << n;
   }
 }

@@ -1,4 +1,4 @@
-#include "game/singleton.h"
+#include "rules/singleton.h"
 
 #include <gtest/gtest.h>
 

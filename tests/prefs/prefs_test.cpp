@@ -228,6 +228,13 @@ TEST(PrefStore, DamagedOrForeignFileIsMovedAsideAndStartsFresh) {
          for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);
          WriteBytes(f, bytes);
        }},
+      {"an integrity check that fails over several lines",
+       [&](const fs::path& f) {
+         validStore(f);
+         auto bytes = ReadBytes(f);
+         bytes[4096 + 1] ^= 0x5a;  // the table's root page: its free-space chain points nowhere
+         WriteBytes(f, bytes);
+       }},
       {"another program's database", [](const fs::path& f) { RunSql(f, "CREATE TABLE notes(id INTEGER, body TEXT);"); }},
       {"our id, other layout",
        [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs(k TEXT, v TEXT); PRAGMA application_id = 1397641816;"); }},
@@ -253,6 +260,26 @@ TEST(PrefStore, DamagedOrForeignFileIsMovedAsideAndStartsFresh) {
     EXPECT_EQ(reopened.GetInt("golds"), 12);
     EXPECT_EQ(log.Text(), "");
   }
+}
+
+// A database of another program is moved aside exactly as it was: the store decides it is not
+// ours before it switches anything (WAL mode rewrites the header and adds companion files).
+TEST(PrefStore, AForeignDatabaseIsMovedAsideUntouched) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.db";
+  RunSql(file, "CREATE TABLE notes(id INTEGER, body TEXT); INSERT INTO notes VALUES(1, 'theirs');");
+  const std::string before = ReadBytes(file);
+  {
+    plat::ScopedLogCapture log;
+    PrefStore store(dir.str());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(log.Contains("it belongs to another program")) << log.Text();
+  }
+  auto moved = MovedAside(dir.path);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_TRUE(ReadBytes(moved[0]) == before) << "the foreign file was changed";
+  EXPECT_FALSE(fs::exists(moved[0].string() + "-wal"));
+  EXPECT_FALSE(fs::exists(moved[0].string() + "-shm"));
 }
 
 // A file another program holds locked may be perfectly good: it is waited for briefly, and then

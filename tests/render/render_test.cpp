@@ -401,10 +401,41 @@ TEST_F(WindowEventTest, MouseAndFingerAreOnePointerWithBottomLeftOrigin) {
   EXPECT_NEAR(input.PointerPosition().x, 187.5f, 0.01f);
 }
 
-TEST_F(WindowEventTest, BackKeysPauseAndClose) {
-  window->HandleEvent(Key(SDLK_ESCAPE), input, engine);
-  EXPECT_TRUE(input.BackKeyDown());
+TEST_F(WindowEventTest, WheelStepsAddUpAndOnlyAMouseHovers) {
+  window->SyncScreenSize(engine);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -1;
+  wheel.wheel.preciseY = -1.0f;
+  window->HandleEvent(wheel, input, engine);
+  wheel.wheel.preciseY = -0.25f;  // a touchpad's small step
+  window->HandleEvent(wheel, input, engine);
+  EXPECT_FLOAT_EQ(input.ScrollDelta().y, -1.25f);
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // natural scrolling: the content follows the fingers
+  wheel.wheel.preciseY = 1.0f;
+  window->HandleEvent(wheel, input, engine);
+  EXPECT_FLOAT_EQ(input.ScrollDelta().y, -2.25f);
   input.BeginFrame();
+  EXPECT_EQ(input.ScrollDelta(), glm::vec2(0.0f));
+
+  EXPECT_FALSE(input.PointerHovers());
+  window->HandleEvent(Mouse(SDL_MOUSEMOTION, 100, 34), input, engine);
+  EXPECT_TRUE(input.PointerHovers());
+  EXPECT_EQ(input.PointerPosition(), glm::vec2(100, 1300));
+  window->HandleEvent(WindowEv(SDL_WINDOWEVENT_LEAVE), input, engine);
+  EXPECT_FALSE(input.PointerHovers());
+  window->HandleEvent(Mouse(SDL_MOUSEMOTION, 100, 34), input, engine);
+  window->HandleEvent(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), input, engine);
+  EXPECT_FALSE(input.PointerHovers()) << "a finger leaves no hover behind";
+}
+
+TEST_F(WindowEventTest, BackKeysPauseAndClose) {
+  // Escape is the keyboard's own key (it closes windows first); Android's back key stays the back key.
+  window->HandleEvent(Key(SDLK_ESCAPE), input, engine);
+  EXPECT_TRUE(input.EscapeKeyDown());
+  EXPECT_FALSE(input.BackKeyDown());
+  input.BeginFrame();
+  EXPECT_FALSE(input.EscapeKeyDown());
   window->HandleEvent(Key(SDLK_AC_BACK), input, engine);
   EXPECT_TRUE(input.BackKeyDown());
   input.BeginFrame();

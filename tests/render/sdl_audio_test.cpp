@@ -13,22 +13,11 @@
 #include "platform/audio/sdl_audio.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
+#include "tests/support/wav_samples.h"
 
 namespace {
 
-// The committed WAV as floats, the way SDL converts 16-bit PCM.
-std::vector<float> WavSamples(const std::string& item) {
-  auto bytes = plat::ReadResource("Sounds/" + item, ".wav");
-  EXPECT_TRUE(bytes.has_value()) << item;
-  std::vector<float> out;
-  if (!bytes) return out;
-  for (std::size_t i = 44; i + 1 < bytes->size(); i += 2) {
-    std::int16_t v;
-    std::memcpy(&v, bytes->data() + i, 2);
-    out.push_back(static_cast<float>(v) / 32768.0f);
-  }
-  return out;
-}
+using testsupport::WavSamples;
 
 class SdlMixerTest : public ::testing::Test {
  protected:
@@ -62,16 +51,23 @@ TEST_F(SdlMixerTest, OneShotPlaysItsSamplesAtItsVolumeWithDelayAndStartTime) {
   EXPECT_EQ(player.PlayingCount(), 0);
 }
 
+plat::PlayRequest Music(const std::string& item) {
+  plat::PlayRequest r{item};
+  r.loop = true;
+  r.track = "music";
+  return r;
+}
+
 TEST_F(SdlMixerTest, BackgroundLoopsOnTheMusicTrackAndIsReplacedNotDoubled) {
   const std::vector<float> bg = WavSamples("bg");
-  player.Play("bg");
+  player.Play(Music("bg"));
   player.Play("xuanz");
   std::vector<float> first = Mix(static_cast<int>(bg.size()));
   EXPECT_EQ(player.PlayingCount(), 1) << "the pop is over, the music goes on";
   std::vector<float> again = Mix(100);
   for (int i = 0; i < 100; ++i) ASSERT_NEAR(again[static_cast<std::size_t>(i)], bg[static_cast<std::size_t>(i)], 1e-4f) << "loops from its start";
 
-  player.Play("bg");  // a second start replaces the first rather than playing twice as loud
+  player.Play(Music("bg"));  // a second start replaces the first rather than playing twice as loud
   EXPECT_EQ(player.PlayingCount(), 1);
   player.StopTrack("sfx");
   EXPECT_EQ(player.PlayingCount(), 1);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/autoplay.h"
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "player/my_game_info.h"
 #include "tests/board/board_world.h"

@@ -110,7 +110,7 @@ TEST(ScenarioTest, BadScriptsAreRefusedWithTheirLine) {
       {"tap-point 6\n", "s:1: point 6 is not one of 0 to 5"},
       {"\n\ndrag-point 1\n", "s:3: usage: drag-point K L"},
       {"click \"MainView/btnStart\n", "s:1: a quoted text is not closed"},
-      {"key home\n", "s:1: the only key is \"back\""},
+      {"key home\n", "s:1: the keys are \"back\""},
       {"wait soon\n", "s:1: wait needs seconds"},
       {"frames -2\n", "s:1: frames needs a count"},
       {"frames 2x\n", "s:1: the frame count must be a whole number"},

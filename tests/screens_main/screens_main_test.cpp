@@ -77,12 +77,15 @@ TEST(MainFlowScenario, AFreshInstallPlaysLevelOneAtOnceCollectsAndOpensLevelTwoO
   EXPECT_TRUE(w.Obj("MainView", "hint").IsShown());
   EXPECT_EQ(LoaderUrl(w, "MainView", "hint", "n0"), "ui://MainPanel/face_2");
   EXPECT_EQ(LoaderUrl(w, "MainView", "hint", "n2"), "ui://MainPanel/hit_2");
-  EXPECT_EQ(Info().KeyProgress(), 10);
-  EXPECT_EQ(Info().BoxProgress(), 10);
+  // The bars fill now and are stored with the level, as one step, when the bar has filled.
+  EXPECT_EQ(Info().KeyProgress(), 0);
+  EXPECT_EQ(Info().currLevel(), 1);
   EXPECT_TRUE(w.Showing("MainView")) << "the main window waits for the key bar";
 
   w.Wait(kBar);
   ASSERT_TRUE(w.Showing("WinView"));
+  EXPECT_EQ(Info().KeyProgress(), 10);
+  EXPECT_EQ(Info().BoxProgress(), 10);
   EXPECT_FALSE(w.Showing("MainView"));
   EXPECT_EQ(Info().currLevel(), 2);
   EXPECT_EQ(Info().playerLevel(), 2);
@@ -129,7 +132,6 @@ TEST(MainFlowScenario, AFreshInstallPlaysLevelOneAtOnceCollectsAndOpensLevelTwoO
 TEST(MainFlowScenario, AWinThatFillsTheKeyBarOpensTheChestAndStillCountsTheLevel) {
   World w([](MyGameInfo& info) { info.SetKeyProgress(90); });
   w.WinBoard();
-  EXPECT_EQ(Info().KeyProgress(), 100);
   std::string error = RouteAfterBar(w);
   EXPECT_EQ(Info().KeyProgress(), 0);
   EXPECT_EQ(Info().keys(), 1);
@@ -483,18 +485,25 @@ TEST(MainViewTest, SkippingNeedsACompletedVideoThenOpensTheNextLevel) {
   EXPECT_EQ(w.Text("MainView", "txtLevel"), "4");
 }
 
-TEST(MainViewTest, TheVibrationToggleStartsOffAndWritesOnlyWhenThePlayerTapsIt) {
-  World w([](MyGameInfo& info) {
-    info.SetCurrLevel(2);
-    info.SetIsVibrator(1);
-  });
-  EXPECT_EQ(w.Page("MainView", "vibrator"), 0);
-  EXPECT_EQ(Info().IsVibrator(), 1) << "building the window leaves the stored setting alone";
-  w.Click("MainView/btnVibrator");
-  EXPECT_EQ(w.Page("MainView", "vibrator"), 1);
-  EXPECT_EQ(Info().IsVibrator(), 1);
-  w.Click("MainView/btnVibrator");
-  EXPECT_EQ(Info().IsVibrator(), 0);
+TEST(MainViewTest, TheVibrationToggleShowsTheStoredSettingAndWritesOnlyWhenThePlayerTapsIt) {
+  for (int stored : {1, 0, 7}) {
+    SCOPED_TRACE("stored " + std::to_string(stored));
+    World w([&](MyGameInfo& info) {
+      info.SetCurrLevel(2);
+      info.SetIsVibrator(stored);
+    });
+    auto& toggle = *w.Obj("MainView", "btnVibrator").AsButton();
+    const bool on = stored == 1;  // only 1 vibrates
+    EXPECT_EQ(w.Page("MainView", "vibrator"), on ? 1 : 0) << "after launch the toggle shows the setting";
+    EXPECT_EQ(toggle.IsSelected(), on) << "and looks it";
+    EXPECT_EQ(Info().IsVibrator(), stored) << "building the window leaves the stored setting alone";
+    w.Click("MainView/btnVibrator");
+    EXPECT_EQ(Info().IsVibrator(), on ? 0 : 1);
+    EXPECT_EQ(toggle.IsSelected(), !on);
+    w.Click("MainView/btnVibrator");
+    EXPECT_EQ(Info().IsVibrator(), on ? 1 : 0);
+    EXPECT_EQ(toggle.IsSelected(), on);
+  }
 }
 
 TEST(MainViewTest, TheShopButtonOpensAndClosesTheShopAndCountsTheFirstPressOfTheDay) {

@@ -6,7 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 #include "platform/engine/fatal.h"
 
 using nlohmann::json;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 #include "tools/levelgen/rest_shape.h"
 
 namespace levelgen {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 
 namespace levelgen {
 

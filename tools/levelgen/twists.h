@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 
 namespace levelgen {
 

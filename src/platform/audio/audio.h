@@ -1,5 +1,5 @@
-// The audio player seam. Sounds are named items ("bg", "xuanz", "wanc", "wancall", "click")
-// stored as assets/Sounds/<name>.wav. The silent backend plays nothing but reports every play to
+// The audio player seam. Sounds are named items stored as assets/Sounds/<name>.wav; the player
+// gives no name a meaning of its own: what loops and on which track is the caller's request. The silent backend plays nothing but reports every play to
 // its listeners, which is what tests and the headless driver observe; the SDL2 backend mixes the
 // same items to a real device and falls back to silence (one log line) when there is none.
 #pragma once

@@ -16,8 +16,6 @@
 namespace plat {
 
 namespace {
-bool IsMusic(const std::string& item, const std::string& track) { return track == "music" || item == "bg"; }
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);  // sockets too, which an ifstream cannot open
@@ -137,11 +135,14 @@ void SdlAudioPlayer::DoPlay(const PlayRequest& r) {
   if (!device_ && !manual_) return;  // silent: nobody would hear it
   const Clip* clip = Load(r.item);
   if (!clip || clip->frames == 0) return;
-  const bool music = IsMusic(r.item, r.track);
+  // The game says what loops. Only a looping item on the music track is "the music", of which one
+  // plays at a time; a one-shot on that track (the lift's click) plays once beside it.
+  const bool music = r.track == "music";
+  const bool replacesMusic = music && r.loop;
   Voice v;
   v.clip = clip;
   v.volume = std::clamp(r.volume, 0.0f, 1.0f);
-  v.loop = r.loop || music;
+  v.loop = r.loop;
   v.music = music;
   v.delay = std::max(0L, std::lround(r.delay * static_cast<float>(format_.rate)));
   v.position = std::max(0L, std::lround(r.startTime * static_cast<float>(format_.rate)));
@@ -152,7 +153,7 @@ void SdlAudioPlayer::DoPlay(const PlayRequest& r) {
   Lock();
   Voice* slot = nullptr;
   for (Voice& o : voices_) {
-    if (music && o.clip && o.music) o.clip = nullptr;  // one music at a time
+    if (replacesMusic && o.clip && o.music && o.loop) o.clip = nullptr;  // one music at a time
     if (!slot && !o.clip) slot = &o;
   }
   if (!slot) {  // all busy: the sound effect nearest its end makes room

@@ -1,9 +1,10 @@
 // The SDL2 audio backend: mixes the WAV items of assets/Sounds to the default output device.
 //
-// Items are loaded on first play and converted once to the device's float format. "bg" is the
-// background music: it always loops on the "music" track, and a new music item replaces the one
-// playing. Without an audio device the player stays silent (one log line) and every call still
-// works, so a game never fails for want of sound.
+// Items are loaded on first play and converted once to the device's float format. The player
+// knows no item by name: a request loops only when it says so, and a looping request on the
+// "music" track replaces the music playing (one music at a time), while a one-shot on that track
+// plays once beside it and the music goes on. Without an audio device the player stays silent
+// (one log line) and every call still works, so a game never fails for want of sound.
 #pragma once
 
 #include <array>
@@ -55,7 +56,7 @@ class SdlAudioPlayer : public AudioPlayer {
     long delay = 0;     // frames of silence before it starts
     float volume = 1;
     bool loop = false;
-    bool music = false;
+    bool music = false;  // on the music track (StopTrack("music") ends it)
   };
   const Clip* Load(const std::string& item);
   void Lock();

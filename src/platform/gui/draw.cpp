@@ -11,7 +11,10 @@ namespace plat::gui {
 
 namespace {
 
-Rgba Mul(Rgba c, float alpha, float darken = 1) { return {c.r * darken, c.g * darken, c.b * darken, c.a * alpha}; }
+// `darken` above 1 lightens (hovered buttons); channels stay in 0..1.
+Rgba Mul(Rgba c, float alpha, float darken = 1) {
+  return {std::min(1.0f, c.r * darken), std::min(1.0f, c.g * darken), std::min(1.0f, c.b * darken), c.a * alpha};
+}
 Rgba Tint(Rgba c, Rgba t, float alpha) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * alpha}; }
 
 }  // namespace
@@ -164,8 +167,11 @@ void GImage::Draw(DrawContext& ctx) const {
 }
 
 void GButton::Draw(DrawContext& ctx) const {
-  DrawContext c = down_ ? ctx.ScaledAbout(size_ * 0.5f, pressedScale_) : ctx;
-  float darken = down_ ? 0.88f : 1.0f;
+  // Held: pressed in and darker; hovered by a mouse: a touch larger and lighter.
+  const float hoverScale = 1.0f + (1.0f - pressedScale_) * 0.5f;
+  DrawContext c = down_ ? ctx.ScaledAbout(size_ * 0.5f, pressedScale_)
+                        : hovered_ ? ctx.ScaledAbout(size_ * 0.5f, hoverScale) : ctx;
+  float darken = down_ ? 0.88f : hovered_ ? 1.1f : 1.0f;
   c.Shape(hasSelectedShape_ && IsSelected() ? selectedShape_ : shape_, {0, 0}, size_, darken);
   if (icon_ && icon_->texture.width > 0) {
     float w = static_cast<float>(icon_->texture.width), h = static_cast<float>(icon_->texture.height);

@@ -237,6 +237,9 @@ class GComponent : public GObject {
 
   // Name of the package component it was made from ("" when built in code).
   const std::string& SourceName() const { return sourceName_; }
+  // The child button Escape clicks when this component is a window's content ("" = none).
+  const std::string& EscapeButtonName() const { return escapeButton_; }
+  void SetEscapeButtonName(std::string n) { escapeButton_ = std::move(n); }
   void SetSourceName(std::string pkg, std::string com) {
     sourcePackage_ = std::move(pkg);
     sourceName_ = std::move(com);
@@ -254,7 +257,7 @@ class GComponent : public GObject {
   glm::vec2 childOffset_{0.0f};
   bool opaque_ = false;
   bool clip_ = false;
-  std::string sourcePackage_, sourceName_;
+  std::string sourcePackage_, sourceName_, escapeButton_;
 };
 
 // A logical group: its members are siblings that name it. Hiding, fading or moving the group

@@ -193,6 +193,7 @@ struct PackageLoader {
       case ObjectKind::Component:
       case ObjectKind::Button:
         d.opaque = f.Bool("opaque", false);
+        if (isComponentRoot) d.escapeButton = f.Str("escapeButton");
         if (auto* c = f.Get("controllers")) {
           if (!c->is_array()) ctx.Fail("controllers", "expected a list");
           for (auto& cj : *c) {
@@ -479,6 +480,11 @@ struct PackageLoader {
         for (auto& c : d.children) found |= c.name == it.target;
         if (!found) ctx.Fail("transitions." + t.name, "no child \"" + it.target + "\" to animate");
       }
+    }
+    if (!d.escapeButton.empty()) {
+      bool found = false;
+      for (auto& c : d.children) found |= c.name == d.escapeButton && c.kind == ObjectKind::Button;
+      if (!found) ctx.Fail("escapeButton", "no button \"" + d.escapeButton + "\" among the component's children");
     }
     for (auto& c : d.children) ValidateObject(c, &d, ctx, false);
   }

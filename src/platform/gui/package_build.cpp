@@ -189,6 +189,7 @@ std::unique_ptr<GComponent> Package::CreateComponent(const std::string& name) co
   auto obj = b.Build(it->second->root);
   auto* com = static_cast<GComponent*>(obj.release());
   com->SetSourceName(name_, name);
+  com->SetEscapeButtonName(it->second->root.escapeButton);
   return std::unique_ptr<GComponent>(com);
 }
 

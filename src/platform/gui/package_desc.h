@@ -48,6 +48,7 @@ struct ObjectDesc {
 
   // component and button
   std::string src;  // instance of a package component
+  std::string escapeButton;  // a package component's child that Escape clicks (window roots)
   bool opaque = false;
   std::vector<ObjectDesc> children;
   std::vector<ControllerDesc> controllers;

@@ -378,6 +378,7 @@ ClickResult Root::ClickByPath(std::string_view path) {
 
 void Root::ForgetObject(const GObject* o) {
   if (pressTarget_ == o) pressTarget_ = nullptr;
+  if (hovered_ == o) hovered_ = nullptr;
   if (scrollList_ == o) scrollList_ = nullptr;
   if (flingList_ == o) flingList_ = nullptr;
   if (dragWindow_ == o) dragWindow_ = nullptr;
@@ -389,6 +390,46 @@ void Root::ForgetObject(const GObject* o) {
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [o](Window* w) { return static_cast<const GObject*>(w) == o; }),
                  windows_.end());
   sizeFollowers_.erase(std::remove(sizeFollowers_.begin(), sizeFollowers_.end(), o), sizeFollowers_.end());
+}
+
+bool Root::CloseTopWindowByEscape() {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    Window* w = *it;
+    if (!w->IsShowing()) continue;
+    GObject* button = w->CloseButton();
+    if (auto* pane = w->ContentPane(); pane && !pane->EscapeButtonName().empty())
+      button = pane->GetChild(pane->EscapeButtonName());
+    if (!button) continue;
+    if (button->IsShownInTree() && button->Touchable() && touchable_) Click(button);
+    return true;
+  }
+  return false;
+}
+
+// --- wheel and hover
+
+void Root::Wheel(glm::vec2 pos, glm::vec2 steps) {
+  // The innermost scrolling list under the pointer takes the wheel, as on any desktop.
+  for (GObject* o = HitTest(pos); o; o = o->Parent()) {
+    auto* l = o->AsList();
+    if (!l || l->Scroll() == ScrollDir::None) continue;
+    // SDL: +y is the wheel turned away (towards the start of a list), +x is to the right. A plain
+    // wheel over a horizontal list moves it sideways as well.
+    float d = l->Scroll() == ScrollDir::Horizontal ? (steps.x != 0 ? steps.x : -steps.y) : -steps.y;
+    if (d == 0) return;
+    l->SetFlingVelocity(0);
+    l->ScrollBy(d * kWheelStep);
+    return;
+  }
+}
+
+void Root::UpdateHover(GObject* hit) {
+  GObject* target = hit ? PressTargetOf(hit) : nullptr;
+  auto* button = target ? target->AsButton() : nullptr;
+  if (button == hovered_) return;
+  if (hovered_) hovered_->SetHovered(false);
+  hovered_ = button;
+  if (hovered_) hovered_->SetHovered(true);
 }
 
 // --- frame
@@ -417,6 +458,8 @@ void Root::Update(float dt) {
       Move(pos);
     }
     if (in.PointerReleased()) Release(pos);
+    if (in.ScrollDelta() != glm::vec2(0.0f)) Wheel(pos, in.ScrollDelta());
+    UpdateHover(in.PointerHovers() && !in.PointerHeld() ? HitTest(pos) : nullptr);
   }
   // A completion may start or stop other transitions; only advance those still playing.
   auto snapshot = playing_;

@@ -8,7 +8,8 @@
 // the same target is a click: onTouchBegin at the press, onTouchEnd at the release (wherever the
 // pointer went), then onClick bubbling from the target up to its window. The target of a press is
 // the nearest button above the deepest object hit (so a tap on a button's title clicks the
-// button). Hidden, untouchable and fully transparent objects are skipped; windows are tested top
+// button). A hovering mouse lights the button it is over; the wheel (or a touchpad) scrolls the
+// innermost scrolling list under the pointer. Hidden, untouchable and fully transparent objects are skipped; windows are tested top
 // to bottom. Dragging a list scrolls it (and cancels the click); dragging a window's drag area
 // moves the window.
 //
@@ -37,6 +38,7 @@ namespace plat::gui {
 class GObject;
 class GComponent;
 class GList;
+class GButton;
 class Transition;
 class Window;
 
@@ -120,6 +122,12 @@ class Root {
   // The object at such a path in a showing window, or nullptr with the reason in `why`.
   GObject* FindByPath(std::string_view path, std::string* why) const;
 
+  // Escape on a desktop: clicks the Escape button of the topmost showing window that has one
+  // (its content's "escapeButton", else its close button). True when such a window exists, even
+  // if its button is not clickable yet (a dialog that reveals its way out after a few seconds
+  // keeps Escape to itself); false when no showing window can be closed.
+  bool CloseTopWindowByEscape();
+
   // --- toolkit internals
   void ForgetObject(const GObject* o);
   void AddPlaying(Transition* t);
@@ -131,6 +139,8 @@ class Root {
   void Move(glm::vec2 p);
   void Release(glm::vec2 p);
   void Click(GObject* target);
+  void Wheel(glm::vec2 pos, glm::vec2 steps);
+  void UpdateHover(GObject* hit);
   GObject* PressTargetOf(GObject* hit) const;
   GObject* HitIn(GObject* o, glm::vec2 local) const;
   bool Alive(const std::vector<GObject*>& chain, std::size_t i) const { return chain[i] != nullptr; }
@@ -152,6 +162,11 @@ class Root {
   bool touchable_ = true;
   std::string buttonSound_;
 
+  // Design units a list moves per wheel step (about one short item).
+  static constexpr float kWheelStep = 90.0f;
+
+  // The button under a hovering mouse, drawn lit.
+  GButton* hovered_ = nullptr;
   // The press in progress.
   GObject* pressTarget_ = nullptr;
   GList* scrollList_ = nullptr;

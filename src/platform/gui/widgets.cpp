@@ -92,9 +92,11 @@ void GButton::SetTitleStyle(const TextStyle& s) {
 }
 
 bool GButton::IsSelected() const {
-  if (relatedController_.empty() || !parent_ || relatedPage_ < 0) return false;
+  if (relatedController_.empty() || !parent_) return false;
   auto* c = parent_->GetController(relatedController_);
-  return c && c->SelectedIndex() == relatedPage_;
+  if (!c) return false;
+  // A toggle is "on" on any page but its first (off, on).
+  return relatedPage_ < 0 ? c->SelectedIndex() > 0 : c->SelectedIndex() == relatedPage_;
 }
 
 void GButton::ApplyClickAction() {

@@ -110,8 +110,12 @@ class GButton : public GComponent {
   void SetPressedScale(float s) { pressedScale_ = s; }
   bool IsDown() const { return down_; }
   void SetDown(bool d) { down_ = d; }
+  // A mouse is over it (desktop): drawn a little larger and lighter.
+  bool IsHovered() const { return hovered_; }
+  void SetHovered(bool h) { hovered_ = h; }
   // Clicking selects `page` of the parent's controller `controller`; page -1 steps to the next
-  // page (a toggle). The button looks selected while that page is current.
+  // page (a toggle). The button looks selected while that page is current; a toggle while any
+  // page but the first is.
   void SetRelatedController(std::string controller, int page) {
     relatedController_ = std::move(controller);
     relatedPage_ = page;
@@ -138,7 +142,7 @@ class GButton : public GComponent {
   bool hasSelectedShape_ = false;
   const ImageItem* icon_ = nullptr;
   float pressedScale_ = 0.94f;
-  bool down_ = false;
+  bool down_ = false, hovered_ = false;
   std::string relatedController_;
   int relatedPage_ = 0;
   std::string sound_;

@@ -23,6 +23,8 @@ void Input::BeginFrame() {
   pressed_ = false;
   released_ = false;
   backDown_ = false;
+  escapeDown_ = false;
+  scroll_ = glm::vec2(0.0f);
 }
 
 void Input::PointerDown(glm::vec2 pos) {

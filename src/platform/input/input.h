@@ -27,6 +27,14 @@ class Input {
   bool PointerReleased() const { return released_; }  // went up this frame
   glm::vec2 PointerPosition() const { return position_; }
   bool BackKeyDown() const { return backDown_; }
+  // Escape on a keyboard: the desktop's "close this" (the Android back key stays BackKeyDown).
+  bool EscapeKeyDown() const { return escapeDown_; }
+  // Wheel and touchpad scrolling this frame, in wheel steps (fractions from a touchpad); +y is
+  // away from the user, as SDL reports it.
+  glm::vec2 ScrollDelta() const { return scroll_; }
+  // Whether PointerPosition() is a hovering mouse (true after mouse motion, false once a finger
+  // touches), so the UI shows hover only where there is a mouse.
+  bool PointerHovers() const { return hovers_; }
   // Whether the pointer is over a UI element; answered by the UI toolkit once it installs a query.
   bool IsPointerOverUi() const { return overUi_ ? overUi_() : false; }
 
@@ -39,10 +47,15 @@ class Input {
   void PointerMove(glm::vec2 pos);
   void PointerUp(glm::vec2 pos);
   void PressBackKey() { backDown_ = true; }
+  void PressEscapeKey() { escapeDown_ = true; }
+  void AddScroll(glm::vec2 steps) { scroll_ += steps; }
+  void SetPointerHovers(bool h) { hovers_ = h; }
   void SetOverUiQuery(std::function<bool()> q) { overUi_ = std::move(q); }
 
  private:
-  bool pressed_ = false, held_ = false, released_ = false, backDown_ = false;
+  bool pressed_ = false, held_ = false, released_ = false, backDown_ = false, escapeDown_ = false;
+  bool hovers_ = false;
+  glm::vec2 scroll_{0.0f};
   bool multiTouch_ = true;
   glm::vec2 position_{0.0f};
   std::function<bool()> overUi_;

@@ -70,20 +70,36 @@ std::optional<Problem> ProblemWith(sqlite3* db, bool* fresh) {
     *rows = std::get<std::vector<std::string>>(std::move(r));
     return std::nullopt;
   };
+  // Only reads until the file is known to be ours (or empty): a file another program left at our
+  // path is moved aside exactly as it was, never switched to WAL or given companions first. The
+  // first read is also the one that notices a header that is not SQLite's.
   std::vector<std::string> mode, check, appId, tables, columns;
-  if (auto p = first("PRAGMA journal_mode=WAL", &mode)) return p;
-  if (mode.empty() || mode[0] != "wal") return Problem{"cannot switch it to WAL mode", false};
-  if (auto p = first("PRAGMA quick_check", &check)) return p;
-  if (check.empty() || check[0] != "ok") return Problem{"integrity check failed: " + (check.empty() ? "" : check[0])};
   if (auto p = first("PRAGMA application_id", &appId)) return p;
   if (auto p = first("SELECT name FROM sqlite_schema WHERE type = 'table'", &tables)) return p;
   int id = appId.empty() ? 0 : std::atoi(appId[0].c_str());
   *fresh = id == 0 && tables.empty();
-  if (*fresh) return std::nullopt;
-  if (id != kApplicationId) return Problem{"it belongs to another program"};
-  if (auto p = first("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns)) return p;
-  if (columns != std::vector<std::string>{"key", "value"}) return Problem{"unexpected table layout"};
+  if (!*fresh) {
+    if (id != kApplicationId) return Problem{"it belongs to another program"};
+    if (auto p = first("PRAGMA quick_check", &check)) return p;
+    if (check.empty() || check[0] != "ok") return Problem{"integrity check failed: " + (check.empty() ? "" : check[0])};
+    if (auto p = first("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns)) return p;
+    if (columns != std::vector<std::string>{"key", "value"}) return Problem{"unexpected table layout"};
+  }
+  if (auto p = first("PRAGMA journal_mode=WAL", &mode)) return p;
+  if (mode.empty() || mode[0] != "wal") return Problem{"cannot switch it to WAL mode", false};
   return std::nullopt;
+}
+
+// SQLite's messages (an integrity check's above all) may run over several lines; a notice is
+// one line, so line breaks and other control characters become "; " and spaces.
+std::string OneLine(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "; ";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) out += ' ';
+    else out += c;
+  }
+  return out;
 }
 
 std::string Stamp() {
@@ -166,17 +182,17 @@ bool SqliteStorage::Open(Values& values) {
     }
     Close();
     if (!problem->damaged) {
-      Log(fmt::format("Preferences: cannot read {} ({}); leaving it as it is", path_, problem->reason));
+      Log(fmt::format("Preferences: cannot read {} ({}); leaving it as it is", path_, OneLine(problem->reason)));
       return false;
     }
     if (attempt == 1) return false;  // a file we just made is unusable: give up on the disk
     auto moved = MoveAside(path_);
     if (!moved) {
-      Log(fmt::format("Preferences: {} is unusable ({}) and cannot be moved aside", path_, problem->reason));
+      Log(fmt::format("Preferences: {} is unusable ({}) and cannot be moved aside", path_, OneLine(problem->reason)));
       return false;
     }
     Log(fmt::format("Preferences: {} is damaged or not ours ({}); moved it to {} and starting fresh", path_,
-                    problem->reason, *moved));
+                    OneLine(problem->reason), *moved));
   }
 
   if (auto err = Exec(db_, "PRAGMA synchronous=FULL")) {

@@ -116,7 +116,19 @@ void Window::SyncScreenSize(Engine& engine) {
 
 void Window::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  // A window manager gives the window its old size back; without one (a bare X server, a kiosk)
+  // it would stay as large as the display, so the size and place are put back here.
+  if (windowedW_ > 0 && windowedH_ > 0) {
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
@@ -146,6 +158,7 @@ bool Window::HandleEvent(const SDL_Event& e, Input& input, Engine& engine) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: minimized_ = false; UpdatePause(engine); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: SyncScreenSize(engine); break;
+        case SDL_WINDOWEVENT_LEAVE: input.SetPointerHovers(false); break;
         default: break;
       }
       break;
@@ -158,8 +171,17 @@ bool Window::HandleEvent(const SDL_Event& e, Input& input, Engine& engine) {
         input.PointerUp(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
+      if (e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0) {
         input.PointerMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        input.SetPointerHovers(true);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+        // Touchpads send fractions; "flipped" (natural scrolling) reports the opposite sign.
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.AddScroll(glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+      }
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -171,6 +193,7 @@ bool Window::HandleEvent(const SDL_Event& e, Input& input, Engine& engine) {
       if (e.type == SDL_FINGERDOWN) {
         if (finger_ >= 0 || input.PointerHeld()) break;  // one pointer: later fingers are ignored
         finger_ = id;
+        input.SetPointerHovers(false);
         input.PointerDown(p);
       } else if (id == finger_) {
         if (e.type == SDL_FINGERMOTION) {
@@ -185,7 +208,8 @@ bool Window::HandleEvent(const SDL_Event& e, Input& input, Engine& engine) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.PressBackKey();
+      if (k == SDLK_ESCAPE) input.PressEscapeKey();
+      if (k == SDLK_AC_BACK) input.PressBackKey();
       if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) ToggleFullscreen();
       break;
     }

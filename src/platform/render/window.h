@@ -76,6 +76,7 @@ class Window {
   bool vsync_ = false;
   bool focused_ = true, minimized_ = false;
   long long finger_ = -1;  // the finger that owns the pointer, or -1
+  int windowedW_ = 0, windowedH_ = 0, windowedX_ = 0, windowedY_ = 0;  // before going fullscreen
 };
 
 }  // namespace plat::render

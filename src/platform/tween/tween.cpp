@@ -119,8 +119,13 @@ void Tween::ApplyProgress(float t) {
   if (onUpdate_ && !finished_) onUpdate_();
 }
 
+Tween* Tween::SetPaused(bool paused) {
+  paused_ = paused;
+  return this;
+}
+
 void Tween::Advance(float dt) {
-  if (finished_) return;
+  if (finished_ || paused_) return;
   if (delay_ > 0) {
     delay_ -= dt;
     if (delay_ > kTimeSlack) return;

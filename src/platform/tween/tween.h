@@ -37,6 +37,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween* OnUpdate(std::function<void()> fn);     // after every change of the value
   Tween* OnComplete(std::function<void()> fn);   // once, when the last loop ends
   Tween* SetTarget(const void* target);          // for KillTarget
+  // A paused tween keeps its value and its time until it is resumed; it still counts as playing.
+  Tween* SetPaused(bool paused);
+  bool IsPaused() const { return paused_; }
 
   bool IsPlaying() const;   // created and neither completed nor killed
   bool IsActive() const { return !finished_; }
@@ -82,6 +85,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool finished_ = false;
   bool completed_ = false;
   bool completing_ = false;
+  bool paused_ = false;
   const void* target_ = nullptr;
   const GameObject* object_ = nullptr;
   std::function<void()> onUpdate_, onComplete_;

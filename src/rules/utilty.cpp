@@ -1,4 +1,4 @@
-#include "game/utilty.h"
+#include "rules/utilty.h"
 
 int Utilty::Side(const glm::vec3& p, const glm::vec3& q, const glm::vec3& r) {
   // Kept in single precision and in this order (differences, products, then their difference)

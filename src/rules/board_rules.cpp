@@ -1,10 +1,10 @@
-#include "game/board_rules.h"
+#include "rules/board_rules.h"
 
 #include <cstddef>
 #include <deque>
 #include <utility>
 
-#include "game/utilty.h"
+#include "rules/utilty.h"
 
 namespace {
 

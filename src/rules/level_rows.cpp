@@ -1,4 +1,4 @@
-#include "game/level_rows.h"
+#include "rules/level_rows.h"
 
 #include <string>
 

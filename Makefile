@@ -10,7 +10,7 @@
 JOBS ?= $(shell nproc)
 PRESET_DIR = build/default
 
-.PHONY: play test deps build build-asan test-asan fuzz bench randplay clean web play-web test-web web-test-deps
+.PHONY: play test deps build build-asan test-asan fuzz bench randplay clean web play-web test-web web-test-deps measure-web
 
 deps:
 	./scripts/install-deps.sh
@@ -65,6 +65,10 @@ web-test-deps: deps
 
 test-web: web web-test-deps
 	cd tests/web && node --test --test-concurrency=1
+
+# The web build's size, first frame and logic time in headless chromium (reported, not asserted).
+measure-web: web web-test-deps
+	cd tests/web && node measure.mjs
 
 clean:
 	rm -rf build

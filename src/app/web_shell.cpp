@@ -275,6 +275,11 @@ EMSCRIPTEN_KEEPALIVE const char* snarlix_probe(const char* what) {
       out = {{"frames", g.rt->FramesRun()},
              {"logicMsMean", g.logicFrames ? g.logicMsSum / static_cast<double>(g.logicFrames) : 0.0},
              {"logicMsMax", g.logicMsMax},
+             // Real milliseconds of logic per second of game time: under 1000 the logic keeps up
+             // with 60 fixed steps a second whatever the drawing rate.
+             {"logicMsPerGameSecond", g.rt->engine().UnscaledTime() > 0
+                                          ? g.logicMsSum / static_cast<double>(g.rt->engine().UnscaledTime())
+                                          : 0.0},
              {"drawable", {g.canvas->DrawableWidth(), g.canvas->DrawableHeight()}},
              {"paused", g.rt->engine().IsPaused()}};
     } else if (w.rfind("point:", 0) == 0) {

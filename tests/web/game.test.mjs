@@ -29,7 +29,7 @@ test('level 1 looks as on the desktop', async () => {
   fs.mkdirSync(path.join(repo, 'build/web-test'), {recursive: true});
   fs.writeFileSync(path.join(repo, 'build/web-test/level1.png'), shot);
   const d = await comparePictures(browser, shot, path.join(repo, 'tests/game_window/reference/level1.png'));
-  console.log('# level 1 against the desktop reference:', JSON.stringify(d));
+  console.log('level 1 against the desktop reference:', JSON.stringify(d));
   assert.ok(d.meanDifference < 2.0, `mean difference per channel ${JSON.stringify(d)}`);
   assert.ok(d.farShare < 0.01, `share of pixels that differ a lot ${JSON.stringify(d)}`);
   noErrors(errors);
@@ -86,6 +86,32 @@ test('Escape is the back key, and a hidden tab pauses the game', async () => {
   assert.equal((await probe(page, 'stats')).paused, true);
   await setHidden(false);
   assert.equal((await probe(page, 'stats')).paused, false);
+  noErrors(errors);
+  await page.close();
+});
+
+test('a page host object gets the pipe protocol lines and its answers reach the game', async () => {
+  const {page, errors} = await openPage(browser);
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text()); });
+  await page.evaluateOnNewDocument(() => {
+    window.__calls = [];
+    window.snarlixHost = {call: (line) => window.__calls.push(line)};
+  });
+  await load(page, server.url);
+  await waitEvent(page, {event: 'window_shown', window: 'MainView'});
+  const calls = await page.evaluate(() => window.__calls);
+  // With a host the game runs as on Android: the start-up calls, each one pipe line.
+  assert.ok(calls.includes('{"call":"showBanner","args":[]}'), JSON.stringify(calls));
+  assert.ok(calls.includes('{"call":"umengOnEvent","args":[{"s":"FristEnterGameLoading"}]}'), JSON.stringify(calls));
+  for (const line of calls) assert.equal(JSON.stringify(JSON.parse(line)), line, 'one compact JSON object a line');
+
+  // An answer goes through the bridge's dispatch: an unknown method costs one log line.
+  await page.evaluate(() => window.snarlixAnswer({method: 'NoSuchAnswer'}));
+  await page.waitForFunction(() => (window.snarlix.probe('stats') || {}).frames > 0);
+  const frames = (await probe(page, 'stats')).frames;
+  await waitFrames(page, frames + 3);
+  assert.ok(warnings.some((w) => w.includes('NoSuchAnswer')), JSON.stringify(warnings));
   noErrors(errors);
   await page.close();
 });

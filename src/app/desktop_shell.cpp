@@ -1,7 +1,11 @@
 #include "app/desktop_shell.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <time.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/gui/draw_list.h"
 #include "platform/gui/root.h"
+#include "platform/render/frame_signature.h"
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -31,7 +36,8 @@ struct SoundForRun {
   SoundForRun& operator=(const SoundForRun&) = delete;
 };
 
-void Draw(plat::Runtime& rt, plat::render::Window& window, plat::render::Renderer& renderer, plat::gui::DrawList& ui) {
+// What the renderer reads this frame; `ui` is rebuilt from the UI toolkit.
+plat::render::FrameInput FrameFor(plat::Runtime& rt, const plat::render::Window& window, plat::gui::DrawList& ui) {
   ui.Clear();
   rt.ui().BuildDrawList(ui);
   plat::render::FrameInput in;
@@ -41,7 +47,17 @@ void Draw(plat::Runtime& rt, plat::render::Window& window, plat::render::Rendere
   in.drawableWidth = window.DrawableWidth();
   in.drawableHeight = window.DrawableHeight();
   in.viewport = window.GameArea();
-  renderer.RenderFrame(in);
+  return in;
+}
+
+// For the start-up benchmark (bench/desktop/first_frame.sh): the wall clock when the first frame
+// was presented, on stderr, when SNARLIX_REPORT_FIRST_FRAME is set.
+void ReportFirstFrame() {
+  if (!std::getenv("SNARLIX_REPORT_FIRST_FRAME")) return;
+  glFinish();
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "first frame presented at %lld ns\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
 }
 
 }  // namespace
@@ -80,7 +96,7 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
     for (long i = 0; i < frames; ++i) {
       window->PumpEvents(rt.input(), engine);
       rt.Frame(plat::Runtime::kFixedStep);
-      Draw(rt, *window, *renderer, ui);
+      renderer->RenderFrame(FrameFor(rt, *window, ui));
     }
     int w = 0, h = 0;
     const auto pixels = renderer->ReadPixels(w, h);
@@ -94,6 +110,7 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
   if (!window->VsyncActive()) plat::Log("desktop: no vsync; pacing frames by the clock");
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  std::uint64_t shown = 0;  // the signature of the frame the window shows
   while (true) {
     if (!window->PumpEvents(rt.input(), engine) || engine.QuitRequested()) break;
     if (window->Minimized()) {
@@ -108,13 +125,24 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
     const float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
     last = now;
     rt.Frame(dt);
-    Draw(rt, *window, *renderer, ui);
-    window->Swap();
-    if (!window->VsyncActive()) {
+    // The game runs every frame (its clocks, tweens and ropes); the picture is drawn only when it
+    // changed. An idle board keeps showing the last frame and the loop sleeps in the event queue.
+    const plat::render::FrameInput in = FrameFor(rt, *window, ui);
+    const std::uint64_t signature = plat::render::FrameSignature(in);
+    const bool redraw = window->TakeRedrawRequest();
+    const bool draw = redraw || signature != shown;
+    if (draw) {
+      renderer->RenderFrame(in);
+      window->Swap();
+      if (shown == 0) ReportFirstFrame();
+      shown = signature;
+    }
+    if (!draw || !window->VsyncActive()) {
       const int fps = engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60;
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
       const double budget = 1.0 / fps;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+      // Input wakes the loop at once; otherwise the next frame starts on time.
+      if (spent < budget) SDL_WaitEventTimeout(nullptr, static_cast<int>((budget - spent) * 1000.0));
     }
   }
   return 0;

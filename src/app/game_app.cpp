@@ -71,7 +71,11 @@ int RunDriven(plat::Runtime& rt, const Options& o, long thenFrames) {
   if (!o.script.empty()) {
     driver.RunText(ReadScriptSource(o.script), ScriptOrigin(o.script));
   } else {
-    code = RunAutoplay(static_cast<int>(o.autoplay), driver);
+    AutoplayDef def;
+    def.levels = static_cast<int>(o.autoplay);
+    def.challenges = o.autoplayChallenges;
+    def.putBacks = o.autoplayPutBacks;
+    code = RunAutoplay(def, driver);
   }
   if (thenFrames > 0) driver.Frames(static_cast<int>(thenFrames));
   return code;

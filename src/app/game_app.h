@@ -14,6 +14,8 @@ struct Options {
   long frames = 0;
   std::string script;
   long autoplay = 0;
+  bool autoplayChallenges = false;
+  int autoplayPutBacks = 3;
   std::optional<std::uint64_t> seed;
   std::string dataDir;
   std::string host = "sim";

@@ -71,8 +71,18 @@ int main(int argc, char** argv) {
   auto* script = cli.add_option("--script", o.script,
                                 "Run a script of input commands ('-' reads stdin); headless, or before --screenshot");
   auto* autoplay = cli.add_option("--autoplay", o.autoplay,
-                                  "Play the next N levels by their shortest solutions; headless, or before --screenshot")
+                                  "Play the next N levels as a player: start tap, the board by its shortest solution, "
+                                  "the win window's plain collect, chest and gift closed; stops on the window after the "
+                                  "last win. Headless, or before --screenshot")
                        ->check(CountCheck());
+  cli.add_flag("--autoplay-challenges", o.autoplayChallenges,
+               "With --autoplay: enter each challenge as it opens (when the gold covers its price)")
+      ->needs(autoplay);
+  cli.add_option("--autoplay-putbacks", o.autoplayPutBacks,
+                 "With --autoplay: lift and put back, up to N times a move, an end whose rope crosses nothing but "
+                 "stayed (default 3; 0 plays only the solution's moves)")
+      ->check(CLI::Range(0, 100))
+      ->needs(autoplay);
   script->excludes(autoplay);
   cli.add_option("--seed", seed, "Make every random draw of the run reproducible (0 to 18446744073709551615)")
       ->check(SeedCheck());

@@ -226,6 +226,12 @@ glm::vec2 ScriptDriver::PointScreen(int k) const {
   return {s.x, s.y};
 }
 
+bool ScriptDriver::Click(const std::string& path) {
+  if (!hooks_.click || QuitRequested() || !hooks_.click(path)) return false;
+  Frame();
+  return true;
+}
+
 void ScriptDriver::TapPoint(int k) {
   glm::vec2 p = PointScreen(k);
   plat::Input::Current().PointerDown(p);

@@ -58,6 +58,10 @@ class ScriptDriver {
 
   void TapPoint(int k);
   void DragPoint(int k, int l);
+  // A click through the UI root, as the script's click, then one frame; false (and no frame)
+  // when the run has no UI or the object is not clickable now.
+  bool Click(const std::string& path);
+  bool HasUi() const { return static_cast<bool>(hooks_.click); }
   void Frames(int n);
   void Wait(float seconds);
   // Runs frames until no end animation runs and no contact test waits (at most maxFrames).

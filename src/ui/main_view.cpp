@@ -69,6 +69,7 @@ void MainView::OnShown() {
   if (first) Ctrl("start").SetSelectedIndex(0);
   Btn("btnSkip").SetVisible(!first);
   Btn("btnRestart").SetVisible(!first);
+  pathCard_.Fit(*this);
 }
 
 void MainView::Subscribe() {
@@ -299,7 +300,10 @@ void MainView::CancelWinRouting() {
   Progress("keyProgress").SetValue(MyGameInfo::Instance().KeyProgress());
 }
 
-void MainView::Instance_OnLevelLoaded() { CancelWinRouting(); }
+void MainView::Instance_OnLevelLoaded() {
+  CancelWinRouting();
+  pathCard_.Fit(*this);  // a challenge may bring a bar of the other height
+}
 
 void MainView::RouteWin() {
   MyGameManager& gm = MyGameManager::Instance();

@@ -13,6 +13,7 @@
 
 #include "rules/level_rows.h"
 #include "platform/tween/tween.h"
+#include "ui/start_page_layout.h"
 #include "ui/ui_base.h"
 
 class MainView : public UiBase {
@@ -66,6 +67,7 @@ class MainView : public UiBase {
   void KillTimer();
   std::string Url(const std::string& item) const;
 
+  PathCardLayout pathCard_;   // keeps the bar and heads clear of the level-path card
   plat::TweenPtr winRouting_;  // the key bar's fill after a win, whose end routes the win
   int winBoard_ = -1;          // the board serial of the win being routed
   int winKeyProgress_ = 0;     // the bars as the win leaves them, stored at the routing

@@ -17,6 +17,7 @@
 #include "platform/gui/root.h"
 #include "platform/runtime/runtime.h"
 #include "player/my_game_info.h"
+#include "ui/ui_manager.h"
 #include "tests/support/game_services.h"
 
 namespace fs = std::filesystem;
@@ -105,8 +106,61 @@ TEST(ScriptDriverTest, NothingRunsAfterTheGameAsksToQuit) {
   g.driver->TapPoint(0);
   EXPECT_EQ(g.FrameCount(), atQuit);
   EXPECT_EQ(g.Named("quit").size(), 1u);
-  EXPECT_EQ(snarlix_app::RunAutoplay(1, *g.driver), 1);  // not played, so not won
+  EXPECT_EQ(snarlix_app::RunAutoplay(snarlix_app::AutoplayDef{}, *g.driver), 1);  // not played, so not won
   EXPECT_EQ(g.FrameCount(), atQuit);
+}
+
+// The autoplay through the real screens, from level 2 (start page, start tap) on.
+std::vector<json> AutoplayLines(const Game& g) {
+  std::vector<json> out;
+  for (const auto& e : g.events)
+    if (e.contains("autoplay")) out.push_back(e);
+  return out;
+}
+
+TEST(AutoplayTest, PlaysLikeAPlayerAndStopsOnTheLastWinsWindow) {
+  Game g("autoplay");
+  MyGameInfo::Instance().SetPlayerLevel(2);  // the fixture's save is on level 2
+  snarlix_app::AutoplayDef def;
+  def.levels = 2;
+  ASSERT_EQ(snarlix_app::RunAutoplay(def, *g.driver), 0);
+  auto lines = AutoplayLines(g);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["level"], 2);
+  EXPECT_EQ(lines[1]["level"], 3);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)]["result"], "win");
+  // The game counted both wins; only the first reward was collected (collecting the second would
+  // load level 4), and the window after the second win is still up.
+  MyGameInfo& info = MyGameInfo::Instance();
+  EXPECT_EQ(info.currLevel(), 4);
+  EXPECT_EQ(info.playerLevel(), 4);
+  EXPECT_EQ(info.Golds(), info.GetLevelConfig(2)->newresult());
+  EXPECT_EQ(lines[2]["gold"], info.Golds());
+  EXPECT_TRUE(UiManager::Instance().IsOpenWindow("WinView") || UiManager::Instance().IsOpenWindow("BoxView"));
+  EXPECT_FALSE(UiManager::Instance().IsOpenWindow("MainView"));
+  // It started both levels with the start button and loaded no board itself: the loads are the
+  // start-up's (level 2) and the win window's collect (level 3).
+  EXPECT_EQ(g.Named("level").size(), 2u);
+}
+
+TEST(AutoplayTest, ChallengesAreEnteredWhenAskedAndOpen) {
+  Game g("autoplay-challenge");
+  MyGameInfo& info = MyGameInfo::Instance();
+  info.SetChallengeLevelState(1, 2);
+  info.SetGolds(info.GetChallengeLevelsConfig(1)->cost());
+  snarlix_app::AutoplayDef def;
+  def.levels = 1;
+  def.challenges = true;
+  ASSERT_EQ(snarlix_app::RunAutoplay(def, *g.driver), 0);
+  auto lines = AutoplayLines(g);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["challenge"], true);
+  EXPECT_EQ(lines[0]["level"], 1);
+  EXPECT_EQ(lines[1]["challenge"], false);
+  EXPECT_EQ(info.GetChallengeLevelState(1), 1);
+  // The price paid, the reward collected, then level 2 won.
+  EXPECT_EQ(info.Golds(), info.GetChallengeLevelsConfig(1)->newresult());
+  EXPECT_EQ(info.currLevel(), 3);
 }
 
 TEST(RunTest, AnyOtherFailureIsOneLineAndExit70) {

@@ -114,6 +114,10 @@ TEST_F(GuiTest, ComponentsInSeparateFilesWithStylesAndImages) {
   EXPECT_THAT(pkg.ComponentNames(), ::testing::ElementsAre("A", "B"));
   ASSERT_NE(pkg.GetImage("dot"), nullptr);
   EXPECT_EQ(pkg.GetImage("dot")->texture.width, 4);
+  // Decoded when first drawn, to the pixels written.
+  const std::vector<std::uint8_t>& decoded = pkg.GetImage("dot")->texture.Pixels();
+  ASSERT_EQ(decoded.size(), 64u);
+  EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), px));
 
   auto a = pkg.CreateComponent("A");
   ASSERT_TRUE(a);
@@ -124,6 +128,20 @@ TEST_F(GuiTest, ComponentsInSeparateFilesWithStylesAndImages) {
   EXPECT_EQ(b.Position(), glm::vec2(5, 6));  // from the instance
   EXPECT_EQ(pkg.CreateComponent("Nope"), nullptr);
   EXPECT_THAT(OneLine([&] { a->Child("missing"); }), HasSubstr("no child \"missing\""));
+
+  // A PNG whose header reads but whose data is broken loads, and stops the game with one line
+  // naming the image when it is first drawn.
+  {
+    std::ifstream in(dir / "images" / "dot.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), {});
+    png.resize(png.size() - 20);
+    std::ofstream(dir / "images" / "dot.png", std::ios::binary | std::ios::trunc) << png;
+  }
+  auto& broken = Load(R"({"name": "H", "images": "images/"})");
+  ASSERT_NE(broken.GetImage("dot"), nullptr);
+  std::string msg = OneLine([&] { broken.GetImage("dot")->texture.Pixels(); });
+  EXPECT_THAT(msg, HasSubstr("image images/dot.png"));
+  EXPECT_THAT(msg, HasSubstr("cannot decode"));
 
   // Package paths never leave the package folder.
   EXPECT_THAT(OneLine([&] { Load(R"({"name": "G", "images": {"x": "../x.png"}})"); }), HasSubstr("inside the package folder"));

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "board_fixture.h"
 #include "platform/input/input.h"
 #include "platform/pool/particle_burst.h"
+#include "platform/render/frame_signature.h"
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -183,6 +185,39 @@ TEST_F(RenderTest, LowPathDrawsTheSameBoardIntoTheWindowAndAtHalfScale) {
     EXPECT_GT(floor.r + floor.g + floor.b, 1.8f);
     glm::vec3 sky = pic.At(pic.width / 2, 10);
     EXPECT_GT(sky.b, sky.r);
+  }
+}
+
+// The idle window redraws exactly when the picture would change: the same input gives the same
+// fingerprint, and each thing the passes read changes it.
+TEST(FrameSignatureTest, ChangesWithEverythingTheFrameShowsAndOnlyThen) {
+  BoardFixture board;
+  plat::render::FrameInput in;
+  in.scene = &board.scene;
+  in.camera = board.camera;
+  in.particles = &board.particles;
+  in.ui = &board.ui;
+  in.drawableWidth = 750;
+  in.drawableHeight = 1334;
+  const std::uint64_t still = plat::render::FrameSignature(in);
+  EXPECT_EQ(plat::render::FrameSignature(in), still);
+  plat::GameObject* rope = board.scene.Find("Rope1");
+  auto* renderer = rope->GetComponent<plat::MeshRenderer>();
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> changes = {
+      {"object moved", [&](bool on) { rope->transform().SetPosition(glm::vec3(on ? 0.01f : 0.0f, 0, 0)); }},
+      {"mesh rebuilt", [&](bool) { renderer->mesh->Touch(); }},
+      {"material colour", [&](bool on) { renderer->material.SetColor(on ? glm::vec4(1, 0, 0, 1) : glm::vec4(1)); }},
+      {"renderer hidden", [&](bool on) { renderer->SetEnabled(!on); }},
+      {"UI colour", [&](bool on) { board.ui.commands[0].fill0.a = on ? 0.5f : 1.0f; }},
+      {"glyph moved", [&](bool on) { board.ui.glyphs[0].rect.x += on ? 1.0f : -1.0f; }},
+      {"particle moved", [&](bool on) { board.particles.at(0).position.x += on ? 0.01f : -0.01f; }},
+      {"window resized", [&](bool on) { in.drawableWidth = on ? 751 : 750; }},
+  };
+  for (const auto& [what, change] : changes) {
+    const std::uint64_t before = plat::render::FrameSignature(in);
+    change(true);
+    EXPECT_NE(plat::render::FrameSignature(in), before) << what;
+    change(false);
   }
 }
 

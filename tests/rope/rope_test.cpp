@@ -556,6 +556,15 @@ TEST(RopeMeshBuilderTest, BuildsAClosedTubeAndReusesItsBuffers) {
   }
   EXPECT_EQ(mesh.vertices.data(), data) << "reallocated in a steady frame";
   EXPECT_GT(mesh.revision, rev);
+  // A rope that has not moved keeps its mesh and revision (an idle window draws nothing); one
+  // particle moved by more than the stillness bound gets a new one.
+  rev = mesh.revision;
+  mb->Rebuild();
+  EXPECT_EQ(mesh.revision, rev);
+  const int mid = r.actor->SolverIndex(r.actor->ActiveParticleCount() / 2);
+  b.solver->World().SetPosition(mid, b.solver->World().Position(mid) + glm::vec3(0.0f, 0.0f, radius * 0.2f));
+  mb->Rebuild();
+  EXPECT_GT(mesh.revision, rev);
   for (std::uint32_t idx : mesh.indices) ASSERT_LT(idx, mesh.vertices.size());
   mb->SetEnabled(false);
   EXPECT_FALSE(mb->Renderer()->Enabled());

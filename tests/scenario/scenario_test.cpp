@@ -142,7 +142,9 @@ TEST(ScenarioTest, HostAnswersAndAClickWithoutUiGoThroughTheScript) {
   }
 }
 
-TEST(ScenarioTest, AutoplayPlaysTheNextLevelsAndSaysSo) {
+TEST(ScenarioTest, AutoplayWithoutScreensPlaysNothingAndSaysSo) {
+  // The autoplay goes from board to board only through the screens, as a player: with none it
+  // neither counts a level nor loads a board itself.
   BoardWorld w(CrossedBoard::Assets().Dir());
   w.Start(6);
   snarlix_app::DriverHooks hooks;
@@ -152,15 +154,13 @@ TEST(ScenarioTest, AutoplayPlaysTheNextLevelsAndSaysSo) {
     auto j = nlohmann::json::parse(s);
     if (j.contains("autoplay")) lines.push_back(j);
   };
-  EXPECT_EQ(snarlix_app::RunAutoplay(2, hooks), 0);
-  ASSERT_EQ(lines.size(), 2u) << (lines.empty() ? "" : lines[0].dump());
-  EXPECT_EQ(lines[0]["level"], 6);
-  EXPECT_EQ(lines[1]["level"], 7);
-  for (const auto& l : lines) {
-    EXPECT_EQ(l["result"], "win");
-    EXPECT_GE(l["moves"].get<int>(), 1);
-  }
-  EXPECT_EQ(MyGameInfo::Instance().currLevel(), 8);
+  snarlix_app::AutoplayDef def;
+  def.levels = 2;
+  EXPECT_EQ(snarlix_app::RunAutoplay(def, hooks), 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines[0].contains("error")) << lines[0].dump();
+  EXPECT_EQ(lines.back()["played"], 0);
+  EXPECT_EQ(MyGameInfo::Instance().currLevel(), 6);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // loader tries the path as given and then with the extension it is asked for.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,30 @@ const std::string& AssetsDir();
 // assets folder; absolute paths and ".." components are refused.
 std::optional<std::string> ResolveResource(std::string_view path, std::string_view extension = "");
 
-// Reads a whole file as bytes, or nullopt when it cannot be read.
+// Reads a whole file as bytes, or nullopt when it cannot be read: one read of the file's size
+// (a stream copy only for what has no size, such as a pipe).
 std::optional<std::string> ReadFile(const std::string& fsPath);
+
+// A whole file mapped read-only for as long as this lives (large files read here and there,
+// such as the font: only the pages touched are ever read). Where mapping is not possible the
+// bytes are read instead.
+class MappedFile {
+ public:
+  static std::optional<MappedFile> Open(const std::string& fsPath);
+  MappedFile(MappedFile&& o) noexcept;
+  MappedFile& operator=(MappedFile&& o) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  std::string_view Bytes() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_); }
+
+ private:
+  MappedFile() = default;
+  void* map_ = nullptr;
+  std::size_t size_ = 0;
+  std::string copy_;  // when not mapped
+};
 // Reads a resource (ResolveResource + ReadFile).
 std::optional<std::string> ReadResource(std::string_view path, std::string_view extension = "");
 

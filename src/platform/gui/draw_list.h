@@ -44,6 +44,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -70,12 +72,22 @@ struct Rgba {
   bool operator==(const Rgba&) const = default;
 };
 
-// RGBA8 pixels of a package image (or any image the toolkit made).
+// RGBA8 pixels of a package image (or any image the toolkit made). A package image keeps its PNG
+// until something draws it (a headless run never does): Pixels() decodes it then.
 struct Texture {
   std::uint64_t id = 0;
   std::uint32_t version = 1;
   int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;  // width * height * 4, rows top to bottom
+  mutable std::vector<std::uint8_t> pixels;  // width * height * 4, rows top to bottom
+  struct Encoded {
+    std::string png;
+    std::string what;  // names the image in the error when it cannot be decoded
+  };
+  mutable std::shared_ptr<const Encoded> encoded;  // not decoded yet
+
+  // The pixels, decoding them first if need be; throws DataError naming the image when the PNG
+  // cannot be decoded.
+  const std::vector<std::uint8_t>& Pixels() const;
 };
 
 // Single-channel coverage atlas of rasterised glyphs.

@@ -100,7 +100,7 @@ class PackageRegistry {
 };
 
 // Decodes PNG (or any format stb_image reads) into RGBA8; throws DataError naming `what`.
-Texture DecodeImage(const std::string& bytes, const std::string& what);
+Texture DecodeImage(std::string bytes, const std::string& what);
 std::uint64_t NextTextureId();
 
 }  // namespace plat::gui

@@ -20,21 +20,34 @@ std::uint64_t NextTextureId() {
   return ++next;
 }
 
-Texture DecodeImage(const std::string& bytes, const std::string& what) {
+Texture DecodeImage(std::string bytes, const std::string& what) {
   if (bytes.size() > static_cast<std::size_t>(1) << 28) throw DataError(what + ": file too large");
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n))
     throw DataError(what + ": not a PNG image (" + stbi_failure_reason() + ")");
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) throw DataError(what + ": image size outside 1..8192");
-  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!px) throw DataError(what + ": cannot decode (" + std::string(stbi_failure_reason()) + ")");
   Texture t;
   t.id = NextTextureId();
   t.width = w;
   t.height = h;
-  t.pixels.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(px);
+  t.encoded = std::make_shared<const Texture::Encoded>(Texture::Encoded{std::move(bytes), what});
   return t;
+}
+
+const std::vector<std::uint8_t>& Texture::Pixels() const {
+  if (!encoded) return pixels;
+  const Encoded& e = *encoded;
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(e.png.data()), static_cast<int>(e.png.size()), &w, &h, &n, 4);
+  if (!px) throw DataError(e.what + ": cannot decode (" + std::string(stbi_failure_reason()) + ")");
+  if (w != width || h != height) {
+    stbi_image_free(px);
+    throw DataError(e.what + ": cannot decode (its size changed)");
+  }
+  pixels.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(px);
+  encoded.reset();
+  return pixels;
 }
 
 namespace {

@@ -65,7 +65,7 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
 }
 
 struct TextEngine::Impl {
-  std::string data;
+  std::optional<MappedFile> data;
   stbtt_fontinfo font{};
   float unitsToEm = 1;  // font units -> ems
   float ascent = 0, descent = 0, lineGap = 0;  // ems
@@ -102,10 +102,12 @@ TextEngine& TextEngine::Shared() {
 }
 
 TextEngine::TextEngine(const std::string& fontPath) : impl_(std::make_unique<Impl>()) {
-  auto data = ReadFile(fontPath);
-  if (!data) throw DataError("font " + fontPath + ": cannot be read (install fonts-wqy-microhei)");
-  impl_->data = std::move(*data);
-  auto* bytes = reinterpret_cast<const unsigned char*>(impl_->data.data());
+  // The font is megabytes of which a screen uses a few glyphs: mapped, not read.
+  impl_->data = MappedFile::Open(fontPath);
+  if (!impl_->data) throw DataError("font " + fontPath + ": cannot be read (install fonts-wqy-microhei)");
+  const std::string_view file = impl_->data->Bytes();
+  if (file.size() < 12) throw DataError("font " + fontPath + ": not a TrueType font");
+  auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
   if (offset < 0 || !stbtt_InitFont(&impl_->font, bytes, offset))
     throw DataError("font " + fontPath + ": not a TrueType font");

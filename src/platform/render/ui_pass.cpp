@@ -100,8 +100,9 @@ void UiPass::Draw(const gui::DrawList& list, const Viewport& vp, MeshPass& meshe
       case gui::DrawKind::Image: {
         if (!cmd.texture || cmd.rect.Empty()) continue;
         const gui::Texture& t = *cmd.texture;
-        GLuint tex = TextureFor(t.id, t.version, t.width, t.height, t.pixels.data(), false);
-        if (!tex || t.pixels.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) continue;
+        const std::vector<std::uint8_t>& px = t.Pixels();
+        GLuint tex = TextureFor(t.id, t.version, t.width, t.height, px.data(), false);
+        if (!tex || px.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) continue;
         PushQuad(cmd.rect, 0.0f, cmd.uv, cmd.color, cmd.color, cmd.color, 0, 0, 0, 1);
         AddToBatch(tex, clip, first);
         break;

@@ -156,8 +156,9 @@ bool Window::HandleEvent(const SDL_Event& e, Input& input, Engine& engine) {
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; UpdatePause(engine); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; UpdatePause(engine); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: SyncScreenSize(engine); break;
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; redraw_ = true; UpdatePause(engine); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: SyncScreenSize(engine); redraw_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
         case SDL_WINDOWEVENT_LEAVE: input.SetPointerHovers(false); break;
         default: break;
       }

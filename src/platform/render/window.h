@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -58,6 +59,9 @@ class Window {
   Viewport GameArea() const { return area_; }
   bool Minimized() const { return minimized_; }
   bool VsyncActive() const { return vsync_; }
+  // True once after the window system lost what the window showed (exposed, resized, shown
+  // again): the next frame must be drawn even if it paints the same picture.
+  bool TakeRedrawRequest() { return std::exchange(redraw_, false); }
   const char* VideoDriver() const;
 
   // A window position (SDL's logical coordinates, origin top-left) in game-area pixels, origin
@@ -75,6 +79,7 @@ class Window {
   Viewport area_;
   bool vsync_ = false;
   bool focused_ = true, minimized_ = false;
+  bool redraw_ = true;
   long long finger_ = -1;  // the finger that owns the pointer, or -1
   int windowedW_ = 0, windowedH_ = 0, windowedX_ = 0, windowedY_ = 0;  // before going fullscreen
 };

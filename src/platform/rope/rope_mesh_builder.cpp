@@ -68,6 +68,20 @@ void RopeMeshBuilder::RebuildIfDrawn() {
     SyncRadius();
 }
 
+bool RopeMeshBuilder::StillSinceLastBuild(float radius, int sub, int s) const {
+  if (builtPoints_.size() != points_.size() || builtShape_ != glm::vec3(radius, static_cast<float>(sub), static_cast<float>(s)))
+    return false;
+  // A thirtieth of the tube's radius (2 mm on the board, a third of a pixel at the game's view):
+  // what a rope dying out of its swing still moves is not worth a new mesh. Measured against the
+  // last build, so the drawn tube never lags the rope by more, and a slow creep still shows.
+  const float kStill = radius / 30.0f;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const glm::vec3 d = glm::abs(points_[i] - builtPoints_[i]);
+    if (d.x > kStill || d.y > kStill || d.z > kStill) return false;
+  }
+  return true;
+}
+
 void RopeMeshBuilder::Rebuild() {
   if (!renderer_) Awake();
   SyncRadius();
@@ -92,12 +106,16 @@ void RopeMeshBuilder::Rebuild() {
     centres_.reserve(fullRings);
     tangents_.reserve(fullRings);
     points_.reserve(actor_->blueprint()->capacity);
+    builtPoints_.reserve(actor_->blueprint()->capacity);
   }
   actor_->CopyPositions(points_);
   const glm::mat4 toLocal = transform().WorldToLocalMatrix();
   for (auto& p : points_) p = glm::vec3(toLocal * glm::vec4(p, 1.0f));
   const int n = static_cast<int>(points_.size());
   const float radius = actor_->blueprint()->radius * thicknessScale;
+  if (StillSinceLastBuild(radius, sub, s) && !mesh.indices.empty()) return;
+  builtPoints_ = points_;
+  builtShape_ = glm::vec3(radius, static_cast<float>(sub), static_cast<float>(s));
 
   // Catmull-Rom through the particles, the ends mirrored so the curve starts and ends on them.
   const int samples = (n - 1) * sub + 1;

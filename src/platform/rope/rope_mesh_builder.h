@@ -29,7 +29,8 @@ class RopeMeshBuilder : public Component {
   int subdivisions = 3;    // rings per segment
 
   MeshRenderer* Renderer() const { return renderer_; }
-  // Rebuilds now (Update calls it each frame).
+  // Rebuilds now (Update calls it each frame). A rope that has not moved since the last build
+  // keeps its mesh, revision included, so a renderer can tell that nothing changed.
   void Rebuild();
 
   void Awake() override;
@@ -51,6 +52,7 @@ class RopeMeshBuilder : public Component {
 
  private:
   void RebuildIfDrawn();
+  bool StillSinceLastBuild(float radius, int subdivisions, int sides) const;
   // Sets the actor's collision radius scale to the drawn thickness; every rebuild does it first.
   void SyncRadius();
   // cos and sin of the ring's angles, 0..2 pi in `sides` steps; remade when `sides` changes.
@@ -64,6 +66,8 @@ class RopeMeshBuilder : public Component {
   std::vector<glm::vec3> centres_;  // sampled curve
   std::vector<glm::vec3> tangents_;
   std::vector<glm::vec2> ringAngles_;
+  std::vector<glm::vec3> builtPoints_;  // points_ of the last build
+  glm::vec3 builtShape_{0.0f};          // its radius, subdivisions and sides
   std::size_t vertex_ = 0;          // write cursor while building
   bool stepped_ = false;
 };

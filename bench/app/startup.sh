@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Wall time of a whole game run, from exec to exit, repeated: min and median in milliseconds; and
+# the CPU time of the same runs (perf's task-clock), steadier on a busy machine.
+# Each run gets a fresh data folder, so the save is created as on a first start.
+#   bench/app/startup.sh [--runs N] -- game options...
+# Examples:
+#   bench/app/startup.sh -- --headless --frames 1        (headless start-up)
+#   bench/app/startup.sh --runs 3 -- --headless --autoplay 80 --seed 1
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source bench/lib.sh
+bench_options 15 "$@"
+game=${SNARLIX_BIN:-build/default/src/app/snarlix}
+cpu=$(mktemp)
+for ((r = 0; r < runs; ++r)); do
+  data=$(mktemp -d) usage=$(mktemp)
+  t0=$(date +%s%N)
+  # The exit code is the game's business.
+  perf stat -x, -e task-clock -o "$usage" "$game" --data-dir "$data" "${game_args[@]}" >/dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  awk -F, '/task-clock/ {printf "%d\n", $1 * 1000}' "$usage" >>"$cpu"  # msec -> us
+  rm -rf "$data" "$usage"
+  echo $(( (t1 - t0) / 1000 ))
+done | bench_summary "wall ms"
+bench_summary "CPU ms" <"$cpu"
+rm -f "$cpu"

@@ -1,0 +1,135 @@
+// The board part of the autoplay: a board played by its solution through the real input path.
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "board/handle_point.h"
+#include "board/rope_handle_control.h"
+#include "rules/board_rules.h"
+#include "rules/level_rows.h"
+#include "game/my_game_manager.h"
+#include "platform/engine/resources.h"
+#include "platform/scene/game_object.h"
+#include "player/my_game_info.h"
+
+namespace snarlix_app {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr float kLookAtBoard = 2.5f;
+constexpr float kBetweenMoves = 0.5f;
+
+// The recorded solution of a board from Config/Solutions.json (the level generator's, which picks
+// among the shortest solutions one whose moves never wind two ropes round each other), when it
+// exists and starts from the board as it was set up; none otherwise.
+std::optional<std::vector<BoardMove>> RecordedSolution(bool challenge, int level, const BoardRules::Ends& ends,
+                                                       int ropeCount) {
+  auto text = plat::ReadResource("Config/Solutions", ".json");
+  if (!text) return std::nullopt;
+  json doc = json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("solutions") || !doc["solutions"].is_array()) return std::nullopt;
+  for (const json& s : doc["solutions"]) {
+    if (!s.is_object() || s.value("challenge", false) != challenge || s.value("level", -1) != level) continue;
+    const json& start = s.value("start", json::array());
+    if (!start.is_array() || static_cast<int>(start.size()) != ropeCount) return std::nullopt;
+    for (int k = 0; k < ropeCount; ++k)
+      if (!start[static_cast<std::size_t>(k)].is_number_integer() ||
+          start[static_cast<std::size_t>(k)].get<int>() != ends[static_cast<std::size_t>(k)])
+        return std::nullopt;
+    std::vector<BoardMove> out;
+    for (const json& m : s.value("moves", json::array())) {
+      if (!m.is_object()) return std::nullopt;
+      out.push_back({m.value("rope", -1), m.value("from", -1), m.value("to", -1)});
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
+// Where each rope's end rests now (kOffBoard for ropes gone or unused).
+BoardRules::Ends CurrentEnds(const RopeHandleControl& hc, int ropeCount) {
+  BoardRules::Ends ends;
+  ends.fill(BoardRules::kOffBoard);
+  for (std::size_t p = 0; p < hc.points.size(); ++p) {
+    auto* hp = hc.points[p]->GetComponent<HandlePoint>();
+    int rope = hp && hp->handle ? hc.RopeOfEnd(hp->handle) : -1;
+    if (rope >= 0 && rope < ropeCount) ends[static_cast<std::size_t>(rope)] = static_cast<int>(p);
+  }
+  return ends;
+}
+
+// The point of a rope that crosses nothing yet stayed (its contact test found it touching), or -1.
+int HeldRopePoint(const BoardRules& rules, const BoardRules::Ends& ends) {
+  auto crossing = rules.CrossingRopes(ends);
+  for (int k = 0; k < rules.RopeCount(); ++k) {
+    int p = ends[static_cast<std::size_t>(k)];
+    if (p != BoardRules::kOffBoard && std::find(crossing.begin(), crossing.end(), k) == crossing.end()) return p;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string PlayLoadedBoard(ScriptDriver& driver, int& moves) {
+  int putBacks = 0;
+  return PlayLoadedBoard(driver, moves, putBacks, AutoplayDef{}.putBacks);
+}
+
+std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int maxPutBacks) {
+  moves = 0;
+  putBacks = 0;
+  MyGameManager& gm = MyGameManager::Instance();
+  RopeHandleControl* hc = gm.handleControl;
+  int ropeCount = 0, type = 0, level = 0;
+  if (gm.isChallengeLevel && gm.challengeLevelConfig) {
+    ropeCount = gm.challengeLevelConfig->ropeNumber();
+    type = gm.challengeLevelConfig->type();
+    level = gm.challengeLevelConfig->level();
+  } else if (gm.levelConfig) {
+    ropeCount = gm.levelConfig->ropeNumber();
+    type = gm.levelConfig->type();
+    level = gm.levelConfig->level();
+  }
+  if (!hc || ropeCount < 2) return "unsolvable";
+  BoardRules rules(ropeCount, type);
+  auto plan = RecordedSolution(gm.isChallengeLevel, level, CurrentEnds(*hc, ropeCount), ropeCount);
+  if (!plan) plan = rules.Solve(CurrentEnds(*hc, ropeCount));
+  if (!plan) return "unsolvable";
+  bool won = false, failed = false;
+  plat::HandlerKey key = plat::HandlerKey::Slot(&moves, 1);
+  gm.OnWin.AddKeyed(key, [&won] { won = true; });
+  gm.OnFail.AddKeyed(key, [&failed] { failed = true; });
+  // A player looks at the board while the ropes grow to their length and settle, and takes a
+  // moment between moves; the ropes need both to swing clear of each other.
+  driver.Wait(kLookAtBoard);
+  for (const BoardMove& m : *plan) {
+    if (won || failed) break;
+    driver.TapPoint(m.from);
+    driver.TapPoint(m.to);
+    ++moves;
+    driver.Wait(kBetweenMoves);
+    // A rope that crosses nothing but was still touching at its contact test stays; a player
+    // lifts its end and puts it back (a new landing, no step) until it goes.
+    for (int retry = 0; retry < maxPutBacks && !won && !failed; ++retry) {
+      int p = HeldRopePoint(rules, CurrentEnds(*hc, ropeCount));
+      if (p < 0) break;
+      ++putBacks;
+      driver.TapPoint(p);
+      driver.TapPoint(p);
+      driver.Wait(kBetweenMoves);
+    }
+  }
+  // The last removals happen a solver step after the landing; a failure waits for them too.
+  for (int i = 0; i < 180 && !won && !failed; ++i) driver.Frames(1);
+  gm.OnWin.RemoveKeyed(key);
+  gm.OnFail.RemoveKeyed(key);
+  if (won) return "win";
+  return failed ? "fail" : "stuck";
+}
+
+}  // namespace snarlix_app

@@ -71,12 +71,21 @@ test('level 1 is won by touch; after a reload at once the start page shows level
   await page.close();
 });
 
-test('Escape is the back key, and a hidden tab pauses the game', async () => {
+test('Escape and the back button are the back key, and a hidden tab pauses the game', async () => {
   const {page, errors} = await openPage(browser);
   await load(page, server.url);
   await waitEvent(page, {event: 'window_shown', window: 'MainView'});
+  // Over the board Escape asks whether to quit; over the question it closes it (as on the desktop).
   await page.keyboard.press('Escape');
   await waitEvent(page, {event: 'window_shown', window: 'ExitView'});
+  await page.keyboard.press('Escape');
+  await waitEvent(page, {event: 'window_hidden', window: 'ExitView'});
+  // The browser's back button is the phone's back key: the question again, and the page stays.
+  const exitShown = () => window.__events.filter((e) => e.event === 'window_shown' && e.window === 'ExitView').length;
+  await page.goBack();
+  await page.waitForFunction((count) => new Function('return (' + count + ')()')() === 2, {timeout: 30000},
+                             exitShown.toString());
+  assert.equal(new URL(page.url()).origin, new URL(server.url).origin, 'back did not leave the game');
 
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});

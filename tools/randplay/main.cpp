@@ -24,12 +24,15 @@ SessionDef DefForSeed(std::uint64_t seed, const std::string& dataRoot) {
   static const int kLevels[] = {1, 9, 29, 78};
   d.startLevel = kLevels[(seed / 2) % 4];
   d.startGold = d.startLevel > 1 ? 3000 : 0;
+  // Half the seeds play with a purpose (most wins and windows), half mostly at random.
+  d.focus = (seed / 8) % 2 == 0 ? 0.5 : 0.15;
   d.dataDir = dataRoot + "/seed-" + std::to_string(seed);
   return d;
 }
 
 std::string Describe(const SessionDef& d) {
-  return std::string(d.android ? "android" : "desktop") + ", from level " + std::to_string(d.startLevel);
+  return std::string(d.android ? "android" : "desktop") + ", from level " + std::to_string(d.startLevel) +
+         (d.focus >= 0.5 ? ", focused" : ", mostly random");
 }
 
 void PrintSteps(const std::vector<randplay::Step>& steps, std::ostream& out) {
@@ -86,9 +89,14 @@ int main(int argc, char** argv) {
     randplay::RunResult r = randplay::Explore(def, steps, seed * 7919 + 17, ignored, ignoredCount);
     totalSteps += static_cast<long>(r.steps.size());
     totalFrames += r.frames;
+    std::string reached;
+    for (const auto& w : r.windows) reached += " " + w;
     if (!r.failure) {
-      std::printf("seed %llu (%s): %zu steps, %ld frames, no violation\n", static_cast<unsigned long long>(seed),
-                  Describe(def).c_str(), r.steps.size(), r.frames);
+      std::printf(
+          "seed %llu (%s): %zu steps, %ld frames, %d wins, %d challenge wins, windows:%s; checked %ld lifts, %ld gold "
+          "changes, %ld level changes, %ld reopens; no violation\n",
+          static_cast<unsigned long long>(seed), Describe(def).c_str(), r.steps.size(), r.frames, r.wins, r.challengeWins,
+          reached.c_str(), r.checks.lifts, r.checks.goldChanges, r.checks.levelSteps, r.checks.reopens);
       std::fflush(stdout);
       continue;
     }

@@ -171,6 +171,7 @@ void Session::Release(glm::vec2 screen) {
 }
 
 bool Session::Paused() const { return rt_->engine().IsPaused(); }
+bool Session::Quit() const { return driver_->QuitRequested(); }
 
 void Session::Run(const Step& s) {
   events_.clear();
@@ -273,6 +274,18 @@ std::vector<std::string> Session::TouchableObjects() const {
     }
   }
   return out;
+}
+
+std::string Session::TopWindow() const {
+  const auto& windows = rt_->ui().Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if ((*it)->IsShowing()) return (*it)->Name();
+  return "";
+}
+
+bool Session::IsListItem(const std::string& path) const {
+  GObject* o = FindShown(path);
+  return o && o->Parent() && o->Parent()->Kind() == plat::gui::ObjectKind::List;
 }
 
 GObject* Session::FindShown(const std::string& path) const {

@@ -12,20 +12,12 @@ namespace plat {
 
 namespace fs = std::filesystem;
 
-namespace {
-PrefStore* g_current = nullptr;
-}  // namespace
-
-PrefStore::PrefStore(const std::string& dir) : previous_(g_current) {
-  g_current = this;
+PrefStore::PrefStore(const std::string& dir) {
   storage_ = OpenPrefStorage(dir, values_);
   if (!storage_) values_.clear();  // whatever a failed open read is not to be trusted
 }
 
-PrefStore::~PrefStore() {
-  storage_.reset();
-  if (g_current == this) g_current = previous_;
-}
+PrefStore::~PrefStore() { storage_.reset(); }
 
 const std::string& PrefStore::Path() const {
   static const std::string none;
@@ -33,10 +25,10 @@ const std::string& PrefStore::Path() const {
 }
 
 PrefStore& PrefStore::Current() {
-  if (!g_current) throw std::logic_error("no preference store is open");
-  return *g_current;
+  if (!CurrentInstance<PrefStore>::Get()) throw std::logic_error("no preference store is open");
+  return *CurrentInstance<PrefStore>::Get();
 }
-bool PrefStore::HasCurrent() { return g_current != nullptr; }
+bool PrefStore::HasCurrent() { return CurrentInstance<PrefStore>::Get() != nullptr; }
 
 std::string PrefStore::DefaultDir() {
   // The XDG base directory rules ignore a relative XDG_DATA_HOME.

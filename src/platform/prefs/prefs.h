@@ -32,6 +32,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/event.h"
 #include "platform/prefs/prefs_storage.h"
 
@@ -93,13 +94,13 @@ class PrefStore {
 
   std::unique_ptr<PrefStorage> storage_;
   PrefStorage::Values values_;
-  PrefStore* previous_ = nullptr;
 
   // Open transactions (nested ones join the outermost) and what they hold, in first-change order.
   int transactionDepth_ = 0;
   bool transactionSpoiled_ = false;
   std::map<std::string, Held, std::less<>> held_;
   std::vector<std::string> heldOrder_;
+  CurrentInstance<PrefStore> current_{this};  // last: current once built, until torn down
 };
 
 // Opens a transaction on a store (the current one by default). Changes made through the store's

@@ -207,6 +207,13 @@ void Checker::CheckAgreement(std::vector<Violation>& out) const {
   }
 }
 
+std::vector<Violation> Checker::CheckSave() const {
+  std::vector<Violation> out;
+  if (int gold = MyGameInfo::Instance().Golds(); gold < 0) out.push_back({"gold", "gold " + std::to_string(gold)});
+  CheckAgreement(out);
+  return out;
+}
+
 void Checker::CheckCamera(std::vector<Violation>& out) const {
   if (UiManager::Instance().IsOpenWindow("ShopView")) return;
   plat::Camera* cam = plat::Camera::Main();

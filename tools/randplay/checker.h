@@ -47,6 +47,8 @@ class Checker {
  public:
   explicit Checker(bool android) : android_(android) {}
   const CheckCounts& Counts() const { return counts_; }
+  // The rules a save must keep at any moment (gold >= 0, agree), for a save reopened after a kill.
+  std::vector<Violation> CheckSave() const;
 
   // Before a step: what it may cause, from the game as it is now.
   void Before(const Session& s, const Step& step);

@@ -174,7 +174,9 @@ bool Session::Paused() const { return rt_->engine().IsPaused(); }
 bool Session::Quit() const { return driver_->QuitRequested(); }
 
 void Session::Run(const Step& s) {
-  events_.clear();
+  // The first step also reports what the start did (the store's notices, the start-up frame).
+  if (!startReported_) events_.clear();
+  startReported_ = false;
   switch (s.kind) {
     case Step::Kind::TapPoint: {
       glm::vec2 p = driver_->PointScreen(s.a);

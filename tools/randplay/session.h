@@ -110,6 +110,7 @@ class Session {
   std::vector<GameEvent> events_;
   std::vector<std::pair<std::string, int>> ints_;  // last value seen per watched key
   Saved savedAtOpen_, savedAtClose_;
+  bool startReported_ = true;  // the first step's events begin with the start's
 };
 
 }  // namespace randplay

@@ -25,9 +25,6 @@ class MainView : public UiBase {
   int curTime = 0;  // seconds left in a time challenge
   plat::TweenPtr timer;
 
-  // A window destroyed while it shows is hidden by the toolkit's destructor, which tells the root's
-  // listeners; this one must not be among them by then (the game keeps its windows for the whole
-  // run, but tests and the randomized player's restarts destroy them).
   ~MainView() override;
 
   std::string WinName() const override { return "MainView"; }
@@ -69,6 +66,7 @@ class MainView : public UiBase {
   void HoldClock(bool hold);
   void Subscribe();
   void Unsubscribe();
+  void UnsubscribeRoot();
   void KillTimer();
   std::string Url(const std::string& item) const;
 

@@ -136,6 +136,7 @@ void Checker::OnGold(int before, int after, std::vector<Violation>& out) {
   if (after < 0) out.push_back({"gold", "gold went below 0: " + std::to_string(after)});
   int delta = after - before;
   if (delta == 0) return;
+  ++counts_.goldChanges;
   auto it = std::find_if(tokens_.begin(), tokens_.end(), [&](const Token& t) { return delta >= t.lo && delta <= t.hi; });
   if (it == tokens_.end()) {
     out.push_back({"gold", "gold changed by " + std::to_string(delta) + " (" + std::to_string(before) + " -> " +
@@ -156,6 +157,7 @@ void Checker::OnGold(int before, int after, std::vector<Violation>& out) {
 }
 
 void Checker::OnCurrLevel(int before, int after, std::vector<Violation>& out) {
+  ++counts_.levelSteps;
   const int maxLevel = MyGameInfo::Instance().maxLevel;
   if (before > maxLevel && after >= 15 && after <= maxLevel - 1) return;  // the documented draw
   if (after == before + 1 && pendingWin_) {
@@ -203,6 +205,13 @@ void Checker::CheckAgreement(std::vector<Violation>& out) const {
     if (state == 1 && info.ChallengeScore(n) == "0")
       out.push_back({"agree", "challenge " + std::to_string(n) + " won with the score 0"});
   }
+}
+
+std::vector<Violation> Checker::CheckSave() const {
+  std::vector<Violation> out;
+  if (int gold = MyGameInfo::Instance().Golds(); gold < 0) out.push_back({"gold", "gold " + std::to_string(gold)});
+  CheckAgreement(out);
+  return out;
 }
 
 void Checker::CheckCamera(std::vector<Violation>& out) const {
@@ -264,8 +273,10 @@ std::vector<Violation> Checker::After(const Session& s, const Step& step) {
   }
   if (levelBalance_ != 0)
     out.push_back({"level", "currLevel and playerLevel did not move up together (" + std::to_string(levelBalance_) + ")"});
+  if (liftExpected_) ++counts_.lifts;
   if (liftExpected_ && !lifted)
     out.push_back({"lift", "a tap on point " + std::to_string(liftPoint_) + " with an end, on an idle board, lifted nothing"});
+  if (step.kind == Step::Kind::Restart) ++counts_.reopens;
   if (step.kind == Step::Kind::Restart && !(s.SavedAtClose() == s.SavedAtOpen()))
     out.push_back({"reopen", "the store reopened with other values than the game left in it"});
   CheckAgreement(out);

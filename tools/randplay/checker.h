@@ -35,9 +35,20 @@ struct Violation {
   std::string detail;  // what was seen
 };
 
+// How often the rules that need a particular moment were actually put to the test.
+struct CheckCounts {
+  long lifts = 0;        // taps on an idle board that had to lift
+  long goldChanges = 0;  // gold changes matched to a cause
+  long levelSteps = 0;   // currLevel changes judged
+  long reopens = 0;      // restarts whose store was compared
+};
+
 class Checker {
  public:
   explicit Checker(bool android) : android_(android) {}
+  const CheckCounts& Counts() const { return counts_; }
+  // The rules a save must keep at any moment (gold >= 0, agree), for a save reopened after a kill.
+  std::vector<Violation> CheckSave() const;
 
   // Before a step: what it may cause, from the game as it is now.
   void Before(const Session& s, const Step& step);
@@ -65,6 +76,7 @@ class Checker {
   void CheckCamera(std::vector<Violation>& out) const;
 
   bool android_;
+  CheckCounts counts_;
   // Per step.
   std::vector<Token> tokens_;
   bool skipAllowed_ = false;

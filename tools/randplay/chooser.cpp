@@ -1,5 +1,7 @@
 #include "chooser.h"
 
+#include <algorithm>
+
 #include "board/handle_point.h"
 #include "board/rope_handle_control.h"
 #include "rules/board_rules.h"
@@ -71,6 +73,45 @@ Step Chooser::HostAnswer() {
   return s;
 }
 
+std::vector<Step> Chooser::Progress(const Session& s) {
+  // What moves a player on: the board's next move, the start button, or a button of the window
+  // on top (the result windows, the chest and the gift have little else).
+  if (auto m = SolutionMove(); !m.empty() && s.TopWindow() == "MainView") return m;
+  std::vector<std::string> objects = s.TouchableObjects();
+  const std::string top = s.TopWindow();
+  if (top == "MainView") {
+    if (std::find(objects.begin(), objects.end(), "MainView/btnStart") != objects.end())
+      return {Step{Step::Kind::TapObject, 0, 0, "MainView/btnStart"}, Step{Step::Kind::Frames, 30}};
+    return {};
+  }
+  std::vector<std::string> buttons;
+  for (const auto& o : objects)
+    if (o.rfind(top + "/", 0) == 0 && !s.IsListItem(o)) buttons.push_back(o);
+  if (buttons.empty()) return {Step{Step::Kind::Frames, Uniform(20, 90)}};
+  return {Step{Step::Kind::TapObject, 0, 0, buttons[static_cast<std::size_t>(Uniform(0, static_cast<int>(buttons.size()) - 1))]},
+          Step{Step::Kind::Frames, Uniform(5, 40)}};
+}
+
+std::string Chooser::SomeObject(const Session& s) {
+  // A window first, then one of its buttons or, less often, one of its list items: the level
+  // path's twenty items must not drown the start button.
+  std::vector<std::string> objects = s.TouchableObjects();
+  if (objects.empty()) return "";
+  std::vector<std::string> windows;
+  for (const auto& o : objects) {
+    std::string w = o.substr(0, o.find('/'));
+    if (std::find(windows.begin(), windows.end(), w) == windows.end()) windows.push_back(w);
+  }
+  const std::string window = windows[static_cast<std::size_t>(Uniform(0, static_cast<int>(windows.size()) - 1))];
+  std::vector<std::string> buttons, items;
+  for (const auto& o : objects) {
+    if (o.rfind(window + "/", 0) != 0) continue;
+    (s.IsListItem(o) ? items : buttons).push_back(o);
+  }
+  std::vector<std::string>& pool = items.empty() || (!buttons.empty() && Chance(0.75)) ? buttons : items;
+  return pool[static_cast<std::size_t>(Uniform(0, static_cast<int>(pool.size()) - 1))];
+}
+
 Step Chooser::SomeFrames() {
   // Mostly short gaps (input during animations), sometimes long enough for timers to end.
   int r = Uniform(0, 9);
@@ -78,28 +119,33 @@ Step Chooser::SomeFrames() {
 }
 
 std::vector<Step> Chooser::Next(const Session& s) {
+  // The exit window's yes button ends the process; the player starts the game again.
+  if (s.Quit()) return {Step{Step::Kind::Restart}};
   if (s.Paused()) {
     // In the background nothing runs; the player comes back (or the process is restarted).
     if (Chance(0.85)) return {Step{Step::Kind::Resume}};
     if (Chance(0.5)) return {Step{Step::Kind::Restart}};
   }
   const bool android = s.Def().android;
+  if (Chance(focus_)) {
+    if (auto p = Progress(s); !p.empty()) return p;
+  }
   for (;;) {
     int r = Uniform(0, 999);
-    if (r < 220) {
+    if (r < 300) {
       if (auto m = SolutionMove(); !m.empty()) return m;
       continue;
     }
-    if (r < 370) return {Step{Step::Kind::TapPoint, Uniform(0, kPoints - 1)}};
-    if (r < 420) {
+    if (r < 420) return {Step{Step::Kind::TapPoint, Uniform(0, kPoints - 1)}};
+    if (r < 460) {
       int a = Uniform(0, kPoints - 1), b = Uniform(0, kPoints - 1);
       return {Step{Step::Kind::DragPoint, a, b}};
     }
     if (r < 700) {
-      std::vector<std::string> objects = s.TouchableObjects();
-      if (objects.empty()) continue;
+      std::string path = SomeObject(s);
+      if (path.empty()) continue;
       Step t{Step::Kind::TapObject};
-      t.text = objects[static_cast<std::size_t>(Uniform(0, static_cast<int>(objects.size()) - 1))];
+      t.text = path;
       return {t};
     }
     if (r < 715) return {Step{Step::Kind::KeyBack}};

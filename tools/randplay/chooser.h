@@ -4,6 +4,7 @@
 #pragma once
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "session.h"
@@ -13,7 +14,9 @@ namespace randplay {
 
 class Chooser {
  public:
-  explicit Chooser(std::uint64_t seed) : rng_(seed) {}
+  // `focus`: how often the player goes straight for progress (the next solution move, the start
+  // button, a button of the window on top) instead of any input at all.
+  Chooser(std::uint64_t seed, double focus) : rng_(seed), focus_(focus) {}
   // One or two steps (a solution move is a tap on its end and a tap on its point).
   std::vector<Step> Next(const Session& s);
 
@@ -23,8 +26,11 @@ class Chooser {
   std::vector<Step> SolutionMove();
   Step HostAnswer();
   Step SomeFrames();
+  std::string SomeObject(const Session& s);
+  std::vector<Step> Progress(const Session& s);
 
   std::mt19937_64 rng_;
+  double focus_;
 };
 
 }  // namespace randplay

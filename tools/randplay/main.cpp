@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "kill_run.h"
 #include "runner.h"
 
 namespace {
@@ -24,12 +25,15 @@ SessionDef DefForSeed(std::uint64_t seed, const std::string& dataRoot) {
   static const int kLevels[] = {1, 9, 29, 78};
   d.startLevel = kLevels[(seed / 2) % 4];
   d.startGold = d.startLevel > 1 ? 3000 : 0;
+  // Half the seeds play with a purpose (most wins and windows), half mostly at random.
+  d.focus = (seed / 8) % 2 == 0 ? 0.5 : 0.15;
   d.dataDir = dataRoot + "/seed-" + std::to_string(seed);
   return d;
 }
 
 std::string Describe(const SessionDef& d) {
-  return std::string(d.android ? "android" : "desktop") + ", from level " + std::to_string(d.startLevel);
+  return std::string(d.android ? "android" : "desktop") + ", from level " + std::to_string(d.startLevel) +
+         (d.focus >= 0.5 ? ", focused" : ", mostly random");
 }
 
 void PrintSteps(const std::vector<randplay::Step>& steps, std::ostream& out) {
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> ignoredList;
   int shrinkReplays = 150;
   bool keepGoing = false, trace = false;
+  int kills = 0;
   cli.add_option("--first-seed", first, "First seed (default 1)");
   cli.add_option("--seeds", count, "How many seeds, from the first (default 4)");
   cli.add_option("--steps", steps, "Steps per seed (default 5000)");
@@ -57,6 +62,9 @@ int main(int argc, char** argv) {
   cli.add_option("--ignore", ignoredList, "Do not report this rule (a known open fault); counted apart");
   cli.add_option("--shrink-replays", shrinkReplays, "Most replays spent shortening a failing list (default 150)");
   cli.add_flag("--trace", trace, "With --replay: print every step and the events it caused");
+  cli.add_option("--kills", kills,
+                 "The kill variant: per seed, this many child processes play and are killed with SIGKILL at a "
+                 "random moment; after each the save must reopen cleanly and keep its rules");
   cli.add_flag("--keep-going", keepGoing, "After a violation go on with the next seeds (long runs)");
   CLI11_PARSE(cli, argc, argv);
   randplay::Ignored ignored(ignoredList.begin(), ignoredList.end());
@@ -80,15 +88,43 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (kills > 0) {
+    long violationsFound = 0, killsDone = 0, childSteps = 0;
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+      SessionDef def = DefForSeed(seed, dataRoot);
+      randplay::KillResult r = randplay::KillRun(def, kills, seed * 7919 + 17);
+      killsDone += r.kills;
+      childSteps += r.childSteps;
+      if (r.violation) {
+        ++violationsFound;
+        std::printf("seed %llu (%s): VIOLATION of \"%s\" after kill %d: %s\n", static_cast<unsigned long long>(seed),
+                    Describe(def).c_str(), r.violation->rule.c_str(), r.atKill, r.violation->detail.c_str());
+        if (!keepGoing) break;
+      } else {
+        std::printf("seed %llu (%s): %d kills (about %ld steps played), the save reopened sound every time\n",
+                    static_cast<unsigned long long>(seed), Describe(def).c_str(), r.kills, r.childSteps);
+      }
+      std::fflush(stdout);
+    }
+    std::printf("randplay --kills: %ld kills, about %ld steps, %ld violation%s\n", killsDone, childSteps,
+                violationsFound, violationsFound == 1 ? "" : "s");
+    return violationsFound == 0 ? 0 : 1;
+  }
+
   long totalSteps = 0, totalFrames = 0, violations = 0, ignoredCount = 0;
   for (std::uint64_t seed = first; seed < first + count; ++seed) {
     SessionDef def = DefForSeed(seed, dataRoot);
     randplay::RunResult r = randplay::Explore(def, steps, seed * 7919 + 17, ignored, ignoredCount);
     totalSteps += static_cast<long>(r.steps.size());
     totalFrames += r.frames;
+    std::string reached;
+    for (const auto& w : r.windows) reached += " " + w;
     if (!r.failure) {
-      std::printf("seed %llu (%s): %zu steps, %ld frames, no violation\n", static_cast<unsigned long long>(seed),
-                  Describe(def).c_str(), r.steps.size(), r.frames);
+      std::printf(
+          "seed %llu (%s): %zu steps, %ld frames, %d wins, %d challenge wins, windows:%s; checked %ld lifts, %ld gold "
+          "changes, %ld level changes, %ld reopens; no violation\n",
+          static_cast<unsigned long long>(seed), Describe(def).c_str(), r.steps.size(), r.frames, r.wins, r.challengeWins,
+          reached.c_str(), r.checks.lifts, r.checks.goldChanges, r.checks.levelSteps, r.checks.reopens);
       std::fflush(stdout);
       continue;
     }

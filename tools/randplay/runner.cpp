@@ -31,6 +31,14 @@ std::optional<Violation> PlayStep(Session& s, Checker& c, const Step& step, cons
   return std::nullopt;
 }
 
+void Tally(const Session& s, const Step& step, RunResult& out) {
+  if (step.kind == Step::Kind::Restart) ++out.restarts;
+  for (const GameEvent& e : s.Events()) {
+    if (e.kind == GameEvent::Kind::Win) ++(e.challenge ? out.challengeWins : out.wins);
+    if (e.kind == GameEvent::Kind::Shown) out.windows.insert(e.text);
+  }
+}
+
 long FramesNow() { return plat::Runtime::HasCurrent() ? plat::Runtime::Current().FramesRun() : 0; }
 
 }  // namespace
@@ -41,21 +49,25 @@ RunResult Explore(const SessionDef& def, long count, std::uint64_t chooserSeed, 
   RunResult out;
   Session s(def);
   Checker c(def.android);
-  Chooser chooser(chooserSeed);
+  Chooser chooser(chooserSeed, def.focus);
   long framesBefore = 0;
   while (static_cast<long>(out.steps.size()) < count) {
     for (const Step& step : chooser.Next(s)) {
       const bool restart = step.kind == Step::Kind::Restart;
       if (restart) framesBefore += FramesNow();
       out.steps.push_back(step);
-      if (auto v = PlayStep(s, c, step, ignored, &ignoredCount)) {
+      auto v = PlayStep(s, c, step, ignored, &ignoredCount);
+      Tally(s, step, out);
+      if (v) {
         out.failure = Failure{out.steps.size() - 1, *v};
         out.frames = framesBefore + FramesNow();
+        out.checks = c.Counts();
         return out;
       }
     }
   }
   out.frames = framesBefore + FramesNow();
+  out.checks = c.Counts();
   return out;
 }
 

@@ -24,6 +24,10 @@ struct RunResult {
   std::vector<Step> steps;  // the steps played, the failing one last
   std::optional<Failure> failure;
   long frames = 0;
+  // How far the run got: wins of normal levels and of challenges, and every window it saw.
+  int wins = 0, challengeWins = 0, restarts = 0;
+  std::set<std::string> windows;
+  CheckCounts checks;
 };
 
 // Rules the run does not report (known open faults); their violations are counted apart.

@@ -171,9 +171,12 @@ void Session::Release(glm::vec2 screen) {
 }
 
 bool Session::Paused() const { return rt_->engine().IsPaused(); }
+bool Session::Quit() const { return driver_->QuitRequested(); }
 
 void Session::Run(const Step& s) {
-  events_.clear();
+  // The first step also reports what the start did (the store's notices, the start-up frame).
+  if (!startReported_) events_.clear();
+  startReported_ = false;
   switch (s.kind) {
     case Step::Kind::TapPoint: {
       glm::vec2 p = driver_->PointScreen(s.a);
@@ -273,6 +276,18 @@ std::vector<std::string> Session::TouchableObjects() const {
     }
   }
   return out;
+}
+
+std::string Session::TopWindow() const {
+  const auto& windows = rt_->ui().Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if ((*it)->IsShowing()) return (*it)->Name();
+  return "";
+}
+
+bool Session::IsListItem(const std::string& path) const {
+  GObject* o = FindShown(path);
+  return o && o->Parent() && o->Parent()->Kind() == plat::gui::ObjectKind::List;
 }
 
 GObject* Session::FindShown(const std::string& path) const {

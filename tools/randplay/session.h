@@ -38,6 +38,8 @@ struct SessionDef {
   // A first start on an empty folder begins at this player level (consistent save), with this gold.
   int startLevel = 1;
   int startGold = 0;
+  // How often the player goes straight for progress (see Chooser).
+  double focus = 0.3;
 };
 
 struct GameEvent {
@@ -62,6 +64,10 @@ class Session {
 
   // Every touchable object of every open window that a pointer could press, as "Window/path".
   std::vector<std::string> TouchableObjects() const;
+  // The open window shown last (on top), or "".
+  std::string TopWindow() const;
+  // Whether the object at the path is an item of a list (rather than a button).
+  bool IsListItem(const std::string& path) const;
   // The object at a path in an open window, or null when it is not there or not shown.
   plat::gui::GObject* FindShown(const std::string& path) const;
 
@@ -73,6 +79,8 @@ class Session {
   glm::vec2 PointScreen(int k) const;
 
   bool Paused() const;
+  // The game asked to quit; no frame runs any more until a restart.
+  bool Quit() const;
   const SessionDef& Def() const { return def_; }
   // Whatever the store held when this start opened it (for the reopen check); the log lines of
   // opening the store are in the first step's events.
@@ -102,6 +110,7 @@ class Session {
   std::vector<GameEvent> events_;
   std::vector<std::pair<std::string, int>> ints_;  // last value seen per watched key
   Saved savedAtOpen_, savedAtClose_;
+  bool startReported_ = true;  // the first step's events begin with the start's
 };
 
 }  // namespace randplay

@@ -4,9 +4,6 @@
 
 namespace plat {
 
-namespace {
-Engine* g_current = nullptr;
-}
 
 const char* PlatformName(PlatformId id) {
   switch (id) {
@@ -21,21 +18,16 @@ Engine::Engine(const EngineDef& def)
     : screenWidth_(def.screenWidth),
       screenHeight_(def.screenHeight),
       platform_(def.platform),
-      language_(def.systemLanguage),
-      previous_(g_current) {
-  g_current = this;
-}
+      language_(def.systemLanguage) {}
 
-Engine::~Engine() {
-  if (g_current == this) g_current = previous_;
-}
+Engine::~Engine() = default;
 
 Engine& Engine::Current() {
-  assert(g_current && "no Engine exists");
-  return *g_current;
+  assert(CurrentInstance<Engine>::Get() && "no Engine exists");
+  return *CurrentInstance<Engine>::Get();
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() { return CurrentInstance<Engine>::Get() != nullptr; }
 
 void Engine::BeginFrame(float unscaledDelta) {
   unscaledDelta_ = unscaledDelta;

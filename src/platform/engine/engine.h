@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/event.h"
 
 namespace plat {
@@ -71,7 +72,7 @@ class Engine {
   bool quitRequested_ = false;
   PlatformId platform_;
   std::string language_;
-  Engine* previous_ = nullptr;
+  CurrentInstance<Engine> current_{this};  // last: current once built, until torn down
 };
 
 }  // namespace plat

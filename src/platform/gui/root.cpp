@@ -18,13 +18,11 @@
 namespace plat::gui {
 
 namespace {
-Root* g_current = nullptr;
 // Pointer travel (design units) after which a press on a list or drag area becomes a drag.
 constexpr float kDragThreshold = 12;
 }  // namespace
 
-Root::Root() : previous_(g_current) {
-  g_current = this;
+Root::Root() {
   modalLayer_ = std::make_unique<GComponent>();
   modalLayer_->SetName("ModalWait");
   modalLayer_->SetOpaque(true);
@@ -39,15 +37,14 @@ Root::~Root() {
   children_.clear();
   modalLayer_.reset();
   packages_.RemoveAll();
-  g_current = previous_;
 }
 
 Root& Root::Current() {
-  if (!g_current) throw std::logic_error("no UI root: create a plat::gui::Root first");
-  return *g_current;
+  if (!CurrentInstance<Root>::Get()) throw std::logic_error("no UI root: create a plat::gui::Root first");
+  return *CurrentInstance<Root>::Get();
 }
 
-bool Root::HasCurrent() { return g_current != nullptr; }
+bool Root::HasCurrent() { return CurrentInstance<Root>::Get() != nullptr; }
 
 // --- fit
 

@@ -25,6 +25,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/event.h"
 #include "platform/gui/draw_list.h"
 #include "platform/gui/package.h"
@@ -180,7 +181,7 @@ class Root {
 
   std::vector<Transition*> playing_;
   plat::Input* installedOn_ = nullptr;
-  Root* previous_ = nullptr;
+  CurrentInstance<Root> current_{this};  // last: current once built, until torn down
 };
 
 }  // namespace plat::gui

@@ -12,9 +12,6 @@
 
 namespace plat {
 
-namespace {
-HostBridge* g_current = nullptr;
-}
 
 std::unique_ptr<HostBackend> MakeHostBackend(const std::string& host) {
   if (host == "sim") return std::make_unique<SilentHostBackend>(PlatformId::Desktop);
@@ -30,21 +27,18 @@ std::unique_ptr<HostBackend> MakeHostBackend(const std::string& host) {
 HostBridge::HostBridge(const HostBridgeDef& def) : HostBridge(MakeHostBackend(def.host), def.defaultReceiver) {}
 
 HostBridge::HostBridge(std::unique_ptr<HostBackend> backend, std::string defaultReceiver)
-    : backend_(std::move(backend)), defaultReceiver_(std::move(defaultReceiver)), previous_(g_current) {
+    : backend_(std::move(backend)), defaultReceiver_(std::move(defaultReceiver)) {
   assert(backend_);
-  g_current = this;
 }
 
-HostBridge::~HostBridge() {
-  if (g_current == this) g_current = previous_;
-}
+HostBridge::~HostBridge() = default;
 
 HostBridge& HostBridge::Current() {
-  assert(g_current && "no HostBridge exists");
-  return *g_current;
+  assert(CurrentInstance<HostBridge>::Get() && "no HostBridge exists");
+  return *CurrentInstance<HostBridge>::Get();
 }
 
-bool HostBridge::HasCurrent() { return g_current != nullptr; }
+bool HostBridge::HasCurrent() { return CurrentInstance<HostBridge>::Get() != nullptr; }
 
 void HostBridge::Call(const std::string& method, const HostArgs& args) {
   OnCall.Invoke(method, args);

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event.h"
 #include "platform/engine/log.h"
@@ -100,7 +101,7 @@ class HostBridge {
   std::deque<HostMessage> pending_;
   std::vector<std::string> lines_;  // reused between polls
   LogLimiter limiter_{"host"};
-  HostBridge* previous_ = nullptr;
+  CurrentInstance<HostBridge> current_{this};  // last: current once built, until torn down
 };
 
 // Makes the backend for a host text; throws std::invalid_argument for anything else.

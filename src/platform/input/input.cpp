@@ -4,20 +4,15 @@
 
 namespace plat {
 
-namespace {
-Input* g_current = nullptr;
-}
 
-Input::Input() : previous_(g_current) { g_current = this; }
-Input::~Input() {
-  if (g_current == this) g_current = previous_;
-}
+Input::Input() = default;
+Input::~Input() = default;
 
 Input& Input::Current() {
-  assert(g_current && "no Input exists");
-  return *g_current;
+  assert(CurrentInstance<Input>::Get() && "no Input exists");
+  return *CurrentInstance<Input>::Get();
 }
-bool Input::HasCurrent() { return g_current != nullptr; }
+bool Input::HasCurrent() { return CurrentInstance<Input>::Get() != nullptr; }
 
 void Input::BeginFrame() {
   pressed_ = false;

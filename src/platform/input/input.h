@@ -5,6 +5,8 @@
 // frame; then Pressed(), Released() are both true and Held() is true for that frame.
 #pragma once
 
+#include "platform/engine/current_instance.h"
+
 #include <functional>
 
 #include <glm/glm.hpp>
@@ -59,7 +61,7 @@ class Input {
   bool multiTouch_ = true;
   glm::vec2 position_{0.0f};
   std::function<bool()> overUi_;
-  Input* previous_ = nullptr;
+  CurrentInstance<Input> current_{this};  // last: current once built, until torn down
 };
 
 }  // namespace plat

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PrefStore* g_current = nullptr;
 
 // "SNRX": marks the file as ours, so a database some other program left at our path is told
 // apart from an empty one.
@@ -127,8 +126,7 @@ std::optional<std::string> MoveAside(const std::string& path) {
 
 }  // namespace
 
-PrefStore::PrefStore(const std::string& dir) : path_((fs::path(dir) / "prefs.db").string()), previous_(g_current) {
-  g_current = this;
+PrefStore::PrefStore(const std::string& dir) : path_((fs::path(dir) / "prefs.db").string()) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
@@ -141,14 +139,13 @@ PrefStore::PrefStore(const std::string& dir) : path_((fs::path(dir) / "prefs.db"
 
 PrefStore::~PrefStore() {
   Close();
-  if (g_current == this) g_current = previous_;
 }
 
 PrefStore& PrefStore::Current() {
-  if (!g_current) throw std::logic_error("no preference store is open");
-  return *g_current;
+  if (!CurrentInstance<PrefStore>::Get()) throw std::logic_error("no preference store is open");
+  return *CurrentInstance<PrefStore>::Get();
 }
-bool PrefStore::HasCurrent() { return g_current != nullptr; }
+bool PrefStore::HasCurrent() { return CurrentInstance<PrefStore>::Get() != nullptr; }
 
 std::string PrefStore::DefaultDir() {
   // The XDG base directory rules ignore a relative XDG_DATA_HOME.

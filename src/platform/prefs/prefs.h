@@ -31,6 +31,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/event.h"
 
 struct sqlite3;
@@ -100,13 +101,13 @@ class PrefStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   std::map<std::string, Value, std::less<>> values_;
-  PrefStore* previous_ = nullptr;
 
   // Open transactions (nested ones join the outermost) and what they hold, in first-change order.
   int transactionDepth_ = 0;
   bool transactionSpoiled_ = false;
   std::map<std::string, Held, std::less<>> held_;
   std::vector<std::string> heldOrder_;
+  CurrentInstance<PrefStore> current_{this};  // last: current once built, until torn down
 };
 
 // Opens a transaction on a store (the current one by default). Changes made through the store's

@@ -13,9 +13,6 @@
 
 namespace plat {
 
-namespace {
-Runtime* g_current = nullptr;
-}
 
 namespace {
 // Members that must exist before the scene is built are made here, in order.
@@ -29,9 +26,7 @@ Runtime::Runtime(const RuntimeDef& def)
       engine_(def.engine),
       prefs_(OpenStore(def)),
       host_(std::make_unique<HostBridge>(HostBridgeDef{def.host})),
-      ui_(std::make_unique<gui::Root>()),
-      previous_(g_current) {
-  g_current = this;
+      ui_(std::make_unique<gui::Root>()) {
   scene_.SetDrawn(!def.headless);
   if (!def.assetsDir.empty()) SetAssetsDir(def.assetsDir);
   SetRandomSeed(def.seed);
@@ -44,15 +39,14 @@ Runtime::Runtime(const RuntimeDef& def)
 Runtime::~Runtime() {
   engine_.OnApplicationPause.RemoveKeyed(HandlerKey::Slot(this, 1));
   tweens_.KillAll();
-  if (g_current == this) g_current = previous_;
 }
 
 Runtime& Runtime::Current() {
-  assert(g_current && "no Runtime exists");
-  return *g_current;
+  assert(CurrentInstance<Runtime>::Get() && "no Runtime exists");
+  return *CurrentInstance<Runtime>::Get();
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() { return CurrentInstance<Runtime>::Get() != nullptr; }
 
 void Runtime::LoadScene(const std::string& resourcePath) { LoadSceneResource(scene_, resourcePath); }
 

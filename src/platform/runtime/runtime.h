@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
@@ -86,7 +87,7 @@ class Runtime {
   Scene scene_;
   TweenManager tweens_;
   float fixedAccumulator_ = 0;
-  Runtime* previous_ = nullptr;
+  CurrentInstance<Runtime> current_{this};  // last: current once built, until torn down
 };
 
 }  // namespace plat

@@ -10,7 +10,6 @@
 namespace plat {
 
 namespace {
-Scene* g_current = nullptr;
 
 // A hook that throws stops itself, not the frame (see guard.h).
 template <class F>
@@ -21,7 +20,7 @@ void Guarded(Component* c, const char* hook, F&& f) {
 }
 }  // namespace
 
-Scene::Scene() : previous_(g_current) { g_current = this; }
+Scene::Scene() = default;
 
 Scene::~Scene() {
   // Components may look at other objects while being torn down; destroy everything while the
@@ -31,15 +30,14 @@ Scene::~Scene() {
   components_.clear();
   deadComponents_.clear();
   objects_.clear();
-  if (g_current == this) g_current = previous_;
 }
 
 Scene& Scene::Current() {
-  assert(g_current && "no Scene exists");
-  return *g_current;
+  assert(CurrentInstance<Scene>::Get() && "no Scene exists");
+  return *CurrentInstance<Scene>::Get();
 }
 
-bool Scene::HasCurrent() { return g_current != nullptr; }
+bool Scene::HasCurrent() { return CurrentInstance<Scene>::Get() != nullptr; }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/current_instance.h"
 #include "platform/engine/event.h"
 #include "platform/scene/game_object.h"
 
@@ -92,7 +93,7 @@ class Scene {
   int loadDepth_ = 0;
   bool dirtyDead_ = false;
   bool drawn_ = true;
-  Scene* previous_ = nullptr;
+  CurrentInstance<Scene> current_{this};  // last: current once built, until torn down
 };
 
 }  // namespace plat

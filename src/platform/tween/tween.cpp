@@ -15,7 +15,6 @@ namespace plat {
 
 namespace {
 
-TweenManager* g_current = nullptr;
 
 // Frame times are summed in floats: thirty steps of 1/60 s land a hair short of 0.5 s. A timer
 // that fires one frame late because of rounding is a visible bug, a tenth of a millisecond is not.
@@ -295,8 +294,7 @@ class PathTween final : public Tween {
 // ---------------------------------------------------------------------------------------------
 // TweenManager
 
-TweenManager::TweenManager() : previous_(g_current), self_(std::make_shared<TweenManager*>(this)) {
-  g_current = this;
+TweenManager::TweenManager() : self_(std::make_shared<TweenManager*>(this)) {
   if (Scene::HasCurrent()) Hook(Scene::Current());
 }
 
@@ -306,15 +304,14 @@ TweenManager::~TweenManager() {
     auto& ev = Scene::Current().OnObjectDestroyed;
     while (ev.Count(this, &TweenManager::OnObjectDestroyed) > 0) ev.Remove(this, &TweenManager::OnObjectDestroyed);
   }
-  if (g_current == this) g_current = previous_;
 }
 
 TweenManager& TweenManager::Current() {
-  assert(g_current && "no TweenManager exists");
-  return *g_current;
+  assert(CurrentInstance<TweenManager>::Get() && "no TweenManager exists");
+  return *CurrentInstance<TweenManager>::Get();
 }
 
-bool TweenManager::HasCurrent() { return g_current != nullptr; }
+bool TweenManager::HasCurrent() { return CurrentInstance<TweenManager>::Get() != nullptr; }
 
 void TweenManager::Hook(Scene& scene) {
   auto& ev = scene.OnObjectDestroyed;

@@ -9,6 +9,8 @@
 // tweens (itself included) safely.
 #pragma once
 
+#include "platform/engine/current_instance.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -133,10 +135,10 @@ class TweenManager {
   std::vector<TweenPtr> tweens_;
   std::vector<TweenPtr> added_;  // created during Update: they start advancing next frame
   bool updating_ = false;
-  TweenManager* previous_ = nullptr;
   // Scenes may outlive the manager or die first; their handlers reach us only through this cell,
   // which the destructor empties.
   std::shared_ptr<TweenManager*> self_;
+  CurrentInstance<TweenManager> current_{this};  // last: current once built, until torn down
 };
 
 // Shorthand for TweenManager::Current().

@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PRESET_DIR = build/default
 
-.PHONY: play test deps build build-asan test-asan fuzz bench randplay clean
+.PHONY: play test deps build build-asan test-asan fuzz bench fairness randplay clean
 
 deps:
 	./scripts/install-deps.sh
@@ -32,6 +32,11 @@ test-asan: build-asan
 
 fuzz: deps
 	./scripts/run-fuzzers.sh
+
+# Every legal move of every reachable position of every shipped board, through the whole game, at
+# two paces and four frame rates (tools/fairness/README.md). Hours on a few cores.
+fairness: build
+	./$(PRESET_DIR)/tools/fairness/fairness --jobs $(JOBS) --strict
 
 bench: build
 	./scripts/run-benchmarks.sh

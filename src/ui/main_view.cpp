@@ -87,6 +87,17 @@ void MainView::Subscribe() {
   root.onWindowHidden.Add(this, &MainView::OnWindowHidden);
 }
 
+// The root outlives its windows and tells them when one closes, this one too as it is taken
+// down: the subscription must not outlive the window.
+MainView::~MainView() { UnsubscribeRoot(); }
+
+void MainView::UnsubscribeRoot() {
+  if (!plat::gui::Root::HasCurrent()) return;
+  auto& root = plat::gui::Root::Current();
+  root.onWindowShown.Remove(this, &MainView::OnWindowShown);
+  root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
+}
+
 void MainView::Unsubscribe() {
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo::Instance().UpdataGolds.Remove(this, &MainView::Instance_UpdataDamond);
@@ -96,11 +107,7 @@ void MainView::Unsubscribe() {
   gm.OnFail.Remove(this, &MainView::Instance_OnFail);
   if (gm.handleControl) gm.handleControl->OnMove.Remove(this, &MainView::HandleControl_OnMove);
   gm.OnLevelLoaded.Remove(this, &MainView::Instance_OnLevelLoaded);
-  if (plat::gui::Root::HasCurrent()) {
-    auto& root = plat::gui::Root::Current();
-    root.onWindowShown.Remove(this, &MainView::OnWindowShown);
-    root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
-  }
+  UnsubscribeRoot();
 }
 
 void MainView::DoHideAnimation() {

@@ -27,8 +27,6 @@ namespace boardtest {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 fs::path FreshTempDir(const char* what) {
   static std::atomic<int> counter{0};
   fs::path p = fs::temp_directory_path() /
@@ -163,7 +161,7 @@ void BoardWorld::Start(int currLevel) {
   MyGameInfo::isVedioing = false;
 }
 
-void BoardWorld::Frame() { runtime.Frame(kFrame); }
+void BoardWorld::Frame() { runtime.Frame(frameTime); }
 
 void BoardWorld::Frames(int n) {
   for (int i = 0; i < n; ++i) Frame();

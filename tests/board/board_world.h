@@ -59,6 +59,8 @@ class BoardWorld {
   void Start(int currLevel = 1);
   void Frame();
   void Frames(int n);
+  // Real time per frame (1/60 s unless a test plays a slower or faster machine).
+  float frameTime = 1.0f / 60.0f;
 
   snarlix_app::ScriptDriver& Driver() { return *driver_; }
   RopeHandleControl& Control() const;

@@ -57,4 +57,34 @@ TEST(Twists, CleanSolutionDependsOnWhoLiesInFront) {
   }
 }
 
+// As the ropes play it (the fairness tool's expectation): a freed rope that is wound stays and
+// keeps its twist; carried back it unwinds and leaves.
+TEST(Twists, PlayKeepsWoundRopesAndReleasesUnwoundOnes) {
+  const Board b{2, 0, {1, 3, kOff, kOff}, {0, 1, 0, 0}};  // uncrossed, twist 0
+  const BoardRules rules(2, 0);
+  BoardRules::Ends ends = b.ends;
+  Twists twists = Twists::Initial(b);
+  struct Step {
+    BoardMove move;
+    unsigned freed, wound;
+  };
+  const std::vector<Step> steps = {
+      {{0, 1, 4}, 0u, 0u},  // over rope 1's end: crossing, twist +1
+      {{1, 3, 5}, 3u, 3u},  // over rope 0's end the same way: flat-free, wound (+2)
+      {{1, 5, 3}, 0u, 0u},  // back: crossing, +1
+      {{0, 4, 1}, 3u, 0u},  // back: free and unwound, both leave
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Twists::Landing l = twists.Play(rules, ends, steps[i].move);
+    EXPECT_EQ(l.freed, steps[i].freed) << "step " << i;
+    EXPECT_EQ(l.wound, steps[i].wound) << "step " << i;
+    if (i == 1) {
+      EXPECT_EQ(twists.Of(0, 1), 2);
+      EXPECT_EQ(ends[0], 4);  // both stayed
+      EXPECT_EQ(ends[1], 5);
+    }
+  }
+  EXPECT_TRUE(BoardRules::IsClear(ends));
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ Twists Twists::Initial(const Board& board) {
   return t;
 }
 
-bool Twists::Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move) {
+void Twists::Carry(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move) {
   const int lo = std::min(move.from, move.to), hi = std::max(move.from, move.to);
   const int step = move.to > move.from ? 1 : -1;
   for (int k = 0; k < rules.RopeCount(); ++k) {
@@ -40,6 +40,39 @@ bool Twists::Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardM
     if (k != move.rope && p != BoardRules::kOffBoard && p > lo && p < hi) twist_[std::size_t(PairIndex(k, move.rope))] += step;
   }
   ends[std::size_t(move.rope)] = move.to;
+}
+
+void Twists::Release(int rope) {
+  for (int o = 0; o < BoardRules::kMaxRopes; ++o)
+    if (o != rope) twist_[std::size_t(PairIndex(rope, o))] = 0;
+}
+
+int Twists::MaxTwist() const {
+  int m = 0;
+  for (int t : twist_) m = std::max(m, std::abs(t));
+  return m;
+}
+
+Twists::Landing Twists::Play(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move) {
+  Carry(rules, ends, move);
+  const BoardRules::Ends flat = rules.Land(ends);
+  Landing out;
+  for (int k = 0; k < rules.RopeCount(); ++k) {
+    if (ends[std::size_t(k)] == BoardRules::kOffBoard || flat[std::size_t(k)] != BoardRules::kOffBoard) continue;
+    out.freed |= 1u << k;
+    for (int o = 0; o < rules.RopeCount(); ++o)
+      if (o != k && ends[std::size_t(o)] != BoardRules::kOffBoard && Of(k, o) != 0) out.wound |= 1u << k;
+  }
+  for (int k = 0; k < rules.RopeCount(); ++k) {
+    if (!(out.freed & (1u << k)) || (out.wound & (1u << k))) continue;
+    ends[std::size_t(k)] = BoardRules::kOffBoard;
+    Release(k);
+  }
+  return out;
+}
+
+bool Twists::Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move) {
+  Carry(rules, ends, move);
   const BoardRules::Ends after = rules.Land(ends);
   bool clean = true;
   for (int k = 0; k < rules.RopeCount(); ++k) {
@@ -49,9 +82,7 @@ bool Twists::Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardM
   }
   // A released rope takes its twists with it.
   for (int k = 0; k < rules.RopeCount(); ++k)
-    if (after[std::size_t(k)] == BoardRules::kOffBoard)
-      for (int o = 0; o < BoardRules::kMaxRopes; ++o)
-        if (o != k) twist_[std::size_t(PairIndex(k, o))] = 0;
+    if (after[std::size_t(k)] == BoardRules::kOffBoard) Release(k);
   ends = after;
   return clean;
 }

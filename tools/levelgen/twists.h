@@ -37,6 +37,18 @@ class Twists {
   // rope the rule releases is still wound with a rope that stays.
   bool Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move);
 
+  // The move as the ropes play it: every rope the crossing rule releases leaves unless it is wound
+  // (twist +-2) with a rope on the board, which touches it so the contact test keeps it; a rope
+  // that stays keeps its twists. `freed` and `wound` are masks by rope id: the ropes the crossing
+  // rule released, and those of them that stay wound.
+  struct Landing {
+    unsigned freed = 0;
+    unsigned wound = 0;
+  };
+  Landing Play(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move);
+  // The largest twist magnitude of any pair.
+  int MaxTwist() const;
+
   // A shortest list of moves that clears the board cleanly, or nullopt.
   static std::optional<std::vector<BoardMove>> SolveClean(const Board& board);
 
@@ -45,6 +57,9 @@ class Twists {
 
  private:
   static int PairIndex(int a, int b);
+  // The end goes from `from` to `to` in front of every end it passes; no landing yet.
+  void Carry(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move);
+  void Release(int rope);
   std::array<int, kPairs> twist_{};
 };
 

@@ -5,13 +5,18 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libepoxy-dev libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   fonts-wqy-microhei
   clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2 libegl1
+  emscripten node-acorn python3-fonttools fonttools chromium
 )
+# The browser build's tests run on node and npm. A machine with another packaging of node
+# (which brings its own npm) keeps it: Debian's npm would conflict with it.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

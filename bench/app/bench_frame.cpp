@@ -1,5 +1,6 @@
 // One headless frame of the real game: the board scene with the first level's ropes settled,
-// every component, the rope solver, tweens and the UI, no drawing. Run:
+// every component, the rope solver, tweens and the UI, no drawing; and proof that such an idle
+// frame allocates nothing: the "allocs/frame" counter must read 0. Run:
 //   build/default/bench/app/bench_frame
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "bench/support/alloc_counter.h"
 #include "platform/engine/log.h"
 #include "platform/runtime/runtime.h"
 
@@ -37,7 +39,13 @@ plat::Runtime& Game() {
 
 void BM_HeadlessFrame(benchmark::State& state) {
   plat::Runtime& rt = Game();
-  for (auto _ : state) rt.Frame(plat::Runtime::kFixedStep);
+  const long before = g_allocs.load();
+  long frames = 0;
+  for (auto _ : state) {
+    rt.Frame(plat::Runtime::kFixedStep);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 

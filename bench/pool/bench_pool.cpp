@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../tween/alloc_counter.h"
+#include "bench/support/alloc_counter.h"
 #include "platform/engine/engine.h"
 #include "platform/pool/effect_pool.h"
 #include "platform/pool/particle_burst.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 
-#include "alloc_counter.h"
+#include "bench/support/alloc_counter.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween.h"

@@ -40,8 +40,10 @@ void RopeHandleControl::Update() {
   if (in.PointerHeld() && !Hold()) return;
   // A release in the frame whose press started an animation is treated like any release during
   // an animation: not seen. Handling it would land a tap-move twice, or leave a lift finishing
-  // with the release already consumed and the controller blocked.
-  if (in.PointerReleased() && currHandle && !isMoving) Release();
+  // with the release already consumed and the controller blocked. A release on a window is the
+  // window's too: a tap on a button while an end is lifted must not put the end down below it
+  // (the end stays lifted until a tap on the board).
+  if (in.PointerReleased() && currHandle && !isMoving && !in.IsPointerOverUi()) Release();
 }
 
 bool RopeHandleControl::Press() {

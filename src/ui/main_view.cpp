@@ -1,8 +1,9 @@
 #include "ui/main_view.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "board/rope_handle_control.h"
 #include "game/my_game_manager.h"
@@ -18,11 +19,9 @@ REGISTER_UI_WINDOW(MainView);
 namespace {
 
 // The shortest decimal text that reads back as the same float: a 30 s limit shows as "30".
-std::string ShortestDecimal(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+// (fmt's rather than std::to_chars: not every standard library the game is built with has the
+// floating-point to_chars.)
+std::string ShortestDecimal(float v) { return fmt::format("{}", v); }
 
 // An integer tween shows the nearest whole value of its float progress.
 int Whole(float v) { return static_cast<int>(std::lround(v)); }
@@ -87,6 +86,17 @@ void MainView::Subscribe() {
   root.onWindowHidden.Add(this, &MainView::OnWindowHidden);
 }
 
+// The root outlives its windows and tells them when one closes, this one too as it is taken
+// down: the subscription must not outlive the window.
+MainView::~MainView() { UnsubscribeRoot(); }
+
+void MainView::UnsubscribeRoot() {
+  if (!plat::gui::Root::HasCurrent()) return;
+  auto& root = plat::gui::Root::Current();
+  root.onWindowShown.Remove(this, &MainView::OnWindowShown);
+  root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
+}
+
 void MainView::Unsubscribe() {
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo::Instance().UpdataGolds.Remove(this, &MainView::Instance_UpdataDamond);
@@ -96,11 +106,7 @@ void MainView::Unsubscribe() {
   gm.OnFail.Remove(this, &MainView::Instance_OnFail);
   if (gm.handleControl) gm.handleControl->OnMove.Remove(this, &MainView::HandleControl_OnMove);
   gm.OnLevelLoaded.Remove(this, &MainView::Instance_OnLevelLoaded);
-  if (plat::gui::Root::HasCurrent()) {
-    auto& root = plat::gui::Root::Current();
-    root.onWindowShown.Remove(this, &MainView::OnWindowShown);
-    root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
-  }
+  UnsubscribeRoot();
 }
 
 void MainView::DoHideAnimation() {

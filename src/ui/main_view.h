@@ -25,6 +25,8 @@ class MainView : public UiBase {
   int curTime = 0;  // seconds left in a time challenge
   plat::TweenPtr timer;
 
+  ~MainView() override;
+
   std::string WinName() const override { return "MainView"; }
   std::string PanelName() const override { return "MainPanel"; }
   std::optional<std::vector<std::string>> TionNameArray() const override { return std::vector<std::string>{"t0"}; }
@@ -64,6 +66,7 @@ class MainView : public UiBase {
   void HoldClock(bool hold);
   void Subscribe();
   void Unsubscribe();
+  void UnsubscribeRoot();
   void KillTimer();
   std::string Url(const std::string& item) const;
 

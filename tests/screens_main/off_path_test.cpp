@@ -341,15 +341,22 @@ TEST(BoardInputTest, APressOnAWindowIsNotABoardPress) {
       {"the exit dialog", [](World& w) { w.Driver().RunText("key back\n", "test"); }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    World w(OnLevel3);
-    c.open(w);
-    auto& root = plat::gui::Root::Current();
-    ASSERT_NE(root.HitTest(root.ScreenToRoot(w.Driver().PointScreen(2))), nullptr) << "the window covers point 2";
-    w.ClearEvents();
-    w.Driver().TapPoint(2);
-    EXPECT_EQ(Lifts(w), 0);
-    EXPECT_EQ(Hc().LiftedEnd(), nullptr);
+    for (bool lifted : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (lifted ? ", an end lifted" : ""));
+      World w(OnLevel3);
+      if (lifted) w.Driver().TapPoint(3);  // the start page of a normal level takes moves
+      c.open(w);
+      auto& root = plat::gui::Root::Current();
+      for (int k : {2, 5})
+        ASSERT_NE(root.HitTest(root.ScreenToRoot(w.Driver().PointScreen(k))), nullptr) << "the window covers point " << k;
+      w.ClearEvents();
+      w.Driver().TapPoint(2);  // the free end
+      w.Driver().TapPoint(5);  // a free point
+      EXPECT_EQ(Lifts(w), 0);
+      EXPECT_TRUE(w.Events("landing").empty());
+      EXPECT_TRUE(w.Events("move").empty());
+      EXPECT_EQ(Hc().LiftedEnd() != nullptr, lifted) << "a lifted end waits for a tap on the board";
+    }
   }
 }
 

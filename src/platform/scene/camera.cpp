@@ -10,9 +10,8 @@ namespace plat {
 
 Camera* Camera::Main() {
   if (!Scene::HasCurrent()) return nullptr;
-  for (auto* c : Scene::Current().FindObjectsOfType<Camera>())
-    if (c->Enabled() && c->gameObject().CompareTag("MainCamera")) return c;
-  return nullptr;
+  return Scene::Current().FindObjectOfType<Camera>(
+      [](const Camera& c) { return c.Enabled() && c.gameObject().CompareTag("MainCamera"); });
 }
 
 float Camera::Aspect() const {

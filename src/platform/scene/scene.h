@@ -39,8 +39,15 @@ class Scene {
 
   template <class T>
   T* FindObjectOfType() const {
+    return FindObjectOfType<T>([](const T&) { return true; });
+  }
+  // The first live component of type T on an active object that `accept` takes; nothing is
+  // allocated, so per-frame lookups (the main camera) stay free.
+  template <class T, class Accept>
+  T* FindObjectOfType(Accept accept) const {
     for (auto* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && c->gameObject().ActiveInHierarchy()) return t;
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && c->gameObject().ActiveInHierarchy() && accept(*t))
+        return t;
     return nullptr;
   }
   template <class T>

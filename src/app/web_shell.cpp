@@ -23,6 +23,7 @@
 #include "platform/gui/text.h"
 #include "platform/host/system_language.h"
 #include "platform/host/web_host_backend.h"
+#include "platform/render/frame_signature.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/camera.h"
@@ -97,6 +98,8 @@ struct WebGame {
   float nextDt = 0;
   bool shown = false;
   bool over = false;
+  std::uint64_t shownSignature = 0;  // what the canvas shows
+  long drawnFrames = 0;
   // Game logic time per frame (the runtime's frame, not the drawing), for the stats probe.
   long logicFrames = 0;
   double logicMsSum = 0, logicMsMax = 0;
@@ -104,6 +107,9 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
+// Draws the frame when its picture changed (as the desktop shell does): a canvas nobody draws
+// into keeps showing its last frame, so an idle board costs no rendering. A resize changes the
+// signature (and clears the canvas), so it is always redrawn.
 void Draw(WebGame& g) {
   plat::Runtime& rt = *g.rt;
   g.ui.Clear();
@@ -115,7 +121,11 @@ void Draw(WebGame& g) {
   in.drawableWidth = g.canvas->DrawableWidth();
   in.drawableHeight = g.canvas->DrawableHeight();
   in.viewport = g.canvas->GameArea();
+  const std::uint64_t signature = plat::render::FrameSignature(in);
+  if (g.shown && signature == g.shownSignature) return;
   g.renderer->RenderFrame(in);
+  g.shownSignature = signature;
+  ++g.drawnFrames;
 }
 
 void Stop(WebGame& g, const char* event) {
@@ -273,6 +283,7 @@ EMSCRIPTEN_KEEPALIVE const char* snarlix_probe(const char* what) {
     auto& g = *g_game;
     if (w == "stats") {
       out = {{"frames", g.rt->FramesRun()},
+             {"drawn", g.drawnFrames},
              {"logicMsMean", g.logicFrames ? g.logicMsSum / static_cast<double>(g.logicFrames) : 0.0},
              {"logicMsMax", g.logicMsMax},
              // Real milliseconds of logic per second of game time: under 1000 the logic keeps up

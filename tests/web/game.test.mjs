@@ -124,3 +124,23 @@ test('a page host object gets the pipe protocol lines and its answers reach the 
   noErrors(errors);
   await page.close();
 });
+
+test('a browser that refuses its database says so once, and the game plays in memory', async () => {
+  const {page, errors} = await openPage(browser);
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text()); });
+  // As in a private window that offers no storage: opening the database fails.
+  await page.evaluateOnNewDocument(() => {
+    indexedDB.open = () => { throw new DOMException('storage is disabled', 'SecurityError'); };
+  });
+  await load(page, server.url);
+  await waitEvent(page, {event: 'window_shown', window: 'MainView'});
+  const told = warnings.filter((w) => w.startsWith('Preferences:'));
+  assert.equal(told.length, 1, JSON.stringify(warnings));
+  assert.match(told[0], /cannot use .*IndexedDB.*SecurityError.*progress will not be saved this run/);
+  // The game goes on: a lift on level 1 works.
+  await tapAt(page, 'point:' + level1.moves[0].from);
+  await waitEvent(page, {event: 'lift', point: level1.moves[0].from});
+  noErrors(errors);
+  await page.close();
+});

@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ using json = nlohmann::json;
 // Where the data package puts things in the page's file system (see src/app/web/CMakeLists.txt).
 constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kFontPath = "/fonts/ui.ttf";
+constexpr long kFramesPerBatch = 30;
 
 EM_JS(void, snarlix_page_event, (const char* type, const char* detailJson), {
   window.dispatchEvent(new CustomEvent(UTF8ToString(type), {detail : JSON.parse(UTF8ToString(detailJson))}));
@@ -144,14 +146,22 @@ void RunFrame(WebGame& g) {
   const double now = emscripten_get_now();
   const float realDt = g.lastMs > 0 ? static_cast<float>((now - g.lastMs) / 1000.0) : plat::Runtime::kFixedStep;
   g.lastMs = now;
-  const bool frozen = g.options.freezeAt > 0 && g.rt->FramesRun() >= g.options.freezeAt;
+  const long freezeAt = g.options.freezeAt;
+  const bool frozen = freezeAt > 0 && g.rt->FramesRun() >= freezeAt;
   if (!frozen) {
     g.nextDt = g.options.fixedStep ? plat::Runtime::kFixedStep : realDt;
-    g.reporter->Frames(1);
-    const double logicMs = emscripten_get_now() - now;
-    ++g.logicFrames;
-    g.logicMsSum += logicMs;
-    if (logicMs > g.logicMsMax) g.logicMsMax = logicMs;
+    // Frames of fixed time on their way to a freeze are a picture being prepared (as the
+    // desktop's --screenshot frames are): several run per animation frame and only the last is
+    // drawn, so a software-rendered browser gets there in a second rather than in a minute.
+    const long batch = g.options.fixedStep && freezeAt > 0 ? std::min(kFramesPerBatch, freezeAt - g.rt->FramesRun()) : 1;
+    for (long i = 0; i < batch && !g.reporter->QuitRequested(); ++i) {
+      const double start = emscripten_get_now();
+      g.reporter->Frames(1);
+      const double logicMs = emscripten_get_now() - start;
+      ++g.logicFrames;
+      g.logicMsSum += logicMs;
+      if (logicMs > g.logicMsMax) g.logicMsMax = logicMs;
+    }
   }
   if (g.reporter->QuitRequested()) {
     Stop(g, "snarlix:quit");

@@ -22,8 +22,9 @@ const noErrors = (errors) => assert.deepEqual(errors, [], 'console errors');
 
 test('level 1 looks as on the desktop', async () => {
   const {page, errors} = await openPage(browser);
-  // The desktop reference: seed 3, 150 frames of exactly 1/60 s, the high render path.
-  await load(page, server.url + '?seed=3&fixed-step=1&freeze-at=150&quality=high');
+  // The desktop reference: seed 3, 150 frames of exactly 1/60 s, the high render path, the
+  // authored (Chinese) texts.
+  await load(page, server.url + '?seed=3&fixed-step=1&freeze-at=150&quality=high&language=ChineseSimplified');
   await waitFrames(page, 150);
   const shot = await page.screenshot({type: 'png'});
   fs.mkdirSync(path.join(repo, 'build/web-test'), {recursive: true});

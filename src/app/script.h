@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/board_layout.h"
+
 namespace snarlix_app {
 
 class ScriptError : public std::runtime_error {
@@ -43,7 +45,7 @@ struct ScriptCommand {
 };
 
 // The floor points a script may name: 0 to kScriptPointCount - 1.
-inline constexpr int kScriptPointCount = 6;
+inline constexpr int kScriptPointCount = BoardLayout::kPointCount;
 
 // Parses a whole script; throws ScriptError "<origin>:<line>: <what is wrong>".
 std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& origin);

@@ -1,11 +1,15 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-find_package(PkgConfig REQUIRED)
-find_package(nlohmann_json 3 REQUIRED)
-find_package(glm REQUIRED)
-find_package(fmt REQUIRED)
-find_package(GTest REQUIRED)
-find_package(SQLite3 REQUIRED)
+if(SNARLIX_WEB)
+  include(cmake/SnarlixWeb.cmake)
+else()
+  find_package(PkgConfig REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(glm REQUIRED)
+  find_package(fmt REQUIRED)
+  find_package(GTest REQUIRED)
+  find_package(SQLite3 REQUIRED)
+endif()
 
 set(SNARLIX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 if(SNARLIX_WERROR)

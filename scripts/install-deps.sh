@@ -11,7 +11,12 @@ PACKAGES=(
   fonts-wqy-microhei
   clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2 libegl1
+  emscripten node-acorn python3-fonttools fonttools chromium
 )
+# The browser build's tests run on node and npm. A machine with another packaging of node
+# (which brings its own npm) keeps it: Debian's npm would conflict with it.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -18,8 +18,16 @@ class CameraManager : public plat::Component {
   void Start() override;
   void SetSkinView();
   void SetPinView();
+  // The bar tab's close-up: the whole bar of this board, whatever its height.
+  void SetBarView();
   void SetGameView();
 
  private:
+  // The bar's height for short ropes, which the skin close-up is authored for.
+  static constexpr float kShortBarHeight = 2.0f;
+  // Half the width the bar close-up shows: the 2.8-unit bar and a margin on each side.
+  static constexpr float kBarViewHalfWidth = 1.75f;
   void Place(const glm::vec3& pos, const glm::vec3& rot, bool blockInput);
+  float BarLift() const;       // how much higher the bar of this board is
+  float NearestEndX() const;   // x of the rope end on the board nearest the pin view's aim
 };

@@ -1,8 +1,9 @@
 #include "ui/main_view.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "board/rope_handle_control.h"
 #include "game/my_game_manager.h"
@@ -18,11 +19,9 @@ REGISTER_UI_WINDOW(MainView);
 namespace {
 
 // The shortest decimal text that reads back as the same float: a 30 s limit shows as "30".
-std::string ShortestDecimal(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+// (fmt's rather than std::to_chars: not every standard library the game is built with has the
+// floating-point to_chars.)
+std::string ShortestDecimal(float v) { return fmt::format("{}", v); }
 
 // An integer tween shows the nearest whole value of its float progress.
 int Whole(float v) { return static_cast<int>(std::lround(v)); }

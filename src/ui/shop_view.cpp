@@ -108,6 +108,8 @@ void ShopView::OnChange() {
   CameraManager* camera = Camera();
   if (currSelectedIndex == kPins) {
     if (camera) camera->SetPinView();
+  } else if (currSelectedIndex == kBars) {
+    if (camera) camera->SetBarView();
   } else if (camera) {
     camera->SetSkinView();
   }

@@ -12,12 +12,16 @@
 #include "ui/ui_base.h"
 
 std::optional<plat::gui::Rect> BarAndHeadsRect() {
-  if (!plat::Scene::HasCurrent() || !plat::gui::Root::HasCurrent()) return std::nullopt;
-  plat::Camera* cam = plat::Camera::Main();
+  if (!plat::Scene::HasCurrent()) return std::nullopt;
   plat::GameObject* gang = plat::Scene::Current().Find("Gang");
-  if (!cam || !gang || !gang->ActiveInHierarchy()) return std::nullopt;
+  return gang ? DrawnRect(*gang) : std::nullopt;
+}
+
+std::optional<plat::gui::Rect> DrawnRect(const plat::GameObject& object) {
+  plat::Camera* cam = plat::Camera::Main();
+  if (!cam || !plat::gui::Root::HasCurrent() || !object.ActiveInHierarchy()) return std::nullopt;
   std::vector<plat::MeshRenderer*> renderers;
-  gang->GetComponentsInChildren<plat::MeshRenderer>(renderers);
+  object.GetComponentsInChildren<plat::MeshRenderer>(renderers);
   auto& root = plat::gui::Root::Current();
   glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
   for (auto* r : renderers) {

@@ -15,6 +15,9 @@
 
 #include "platform/gui/draw_list.h"
 
+namespace plat {
+class GameObject;
+}
 namespace plat::gui {
 class GObject;
 }
@@ -23,6 +26,9 @@ class UiBase;
 // Where the bar and the heads of the current board are drawn, in UI root units (the box around
 // every active mesh under the scene object "Gang"), or none when there is no bar or camera.
 std::optional<plat::gui::Rect> BarAndHeadsRect();
+
+// Where the active meshes of a scene object and its children are drawn, in UI root units.
+std::optional<plat::gui::Rect> DrawnRect(const plat::GameObject& object);
 
 // An object's box in UI root units (position, size and scale through its parents).
 plat::gui::Rect RootRect(const plat::gui::GObject& o);

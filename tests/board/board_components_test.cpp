@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/handle_pin.h"
 #include "board/handle_point.h"
@@ -150,11 +151,19 @@ TEST(CameraManagerTest, CloseUpsBlockInputAndThePlayViewRestoresIt) {
   const glm::vec3 play = cam.Position();
   EXPECT_EQ(cm->gamePos, play);
   cm->SetSkinView();
-  EXPECT_EQ(cam.Position(), cm->skinPos);
+  EXPECT_EQ(cam.Position(), cm->skinPos) << "a short-rope board: the close-up as authored";
   EXPECT_TRUE(w.Control().isMoving);
   cm->SetPinView();
-  EXPECT_EQ(cam.Position(), cm->pinPos);
+  // The pin view turns sideways to the rope end nearest its aim, so a pin is in the picture.
+  EXPECT_EQ(cam.Position().y, cm->pinPos.y);
+  EXPECT_EQ(cam.Position().z, cm->pinPos.z);
+  float nearest = 1e9f;
+  for (int id : MyGameManager::Instance().currRopes)
+    nearest = std::min(nearest, std::abs(w.Control().ends[static_cast<std::size_t>(id)]->transform().Position().x - cm->pinPos.x));
+  EXPECT_FLOAT_EQ(std::abs(cam.Position().x - cm->pinPos.x), nearest);
   EXPECT_TRUE(w.Control().isMoving) << "switching close-ups keeps input blocked";
+  cm->SetBarView();
+  EXPECT_TRUE(w.Control().isMoving);
   cm->SetGameView();
   EXPECT_EQ(cam.Position(), play);
   EXPECT_FALSE(w.Control().isMoving);

@@ -108,13 +108,13 @@ TEST(ShopTest, AFreshShopShowsTheRopeTabOnTheSkinCloseUp) {
   // hides the draw and video groups there.
   w.Click("ShopView/tabPin");
   EXPECT_EQ(Shop(w).list->NumItems(), 6);
-  EXPECT_EQ(CameraPos(), Cameras().pinPos);
+  EXPECT_EQ(CameraPos().z, Cameras().pinPos.z) << "the pin close-up (turned towards an end)";
   EXPECT_EQ(Icon(w, 0), "pin_1");
   EXPECT_EQ(Icon(w, 5), "videoIcon");
   EXPECT_TRUE(GroupsShown(w));
   w.Click("ShopView/tabBar");
   EXPECT_EQ(Shop(w).list->NumItems(), 7);
-  EXPECT_EQ(CameraPos(), Cameras().skinPos);
+  EXPECT_LT(CameraPos().z, Cameras().skinPos.z) << "the bar close-up stands back to show the whole bar";
   EXPECT_EQ(Icon(w, 0), "gang_1");
   EXPECT_EQ(Icon(w, 6), "videoIcon");
   EXPECT_FALSE(w.Obj("ShopView", "n4").IsShownInTree());
@@ -130,7 +130,7 @@ TEST(ShopTest, AFreshShopShowsTheRopeTabOnTheSkinCloseUp) {
   w.Click("MainView/btnShop");
   EXPECT_EQ(w.Page("ShopView", "type"), 2);
   EXPECT_EQ(Shop(w).list->NumItems(), 7);
-  EXPECT_EQ(CameraPos(), Cameras().skinPos);
+  EXPECT_LT(CameraPos().z, Cameras().skinPos.z) << "back on the bar close-up";
   // The main screen's shop button closes the shop through the window manager: the board comes
   // back all the same.
   UiManager::Instance().CloseWind("ShopView");

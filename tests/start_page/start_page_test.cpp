@@ -14,6 +14,7 @@
 #include "player/my_game_info.h"
 #include "app/game_app.h"
 #include "platform/runtime/runtime.h"
+#include "board/rope_handle_control.h"
 #include "tests/support/game_services.h"
 #include "ui/start_page_layout.h"
 #include "ui/ui_base.h"
@@ -120,6 +121,48 @@ TEST(StartPageTest, ShortRopeLevelsKeepTheCardAsAuthored) {
   EXPECT_EQ(main.Obj("pathPanel").Scale(), glm::vec2(1, 1));
   EXPECT_EQ(main.Obj("pathPanel").Position(), glm::vec2(20, 150));
   EXPECT_EQ(main.Obj("listChallengeItem").Position(), glm::vec2(35, 204));
+}
+
+// The picture above the shop's panel (its ribbon is the highest part), in UI root units.
+Rect AboveTheShopPanel() {
+  auto& shop = *UiManager::Instance().GetWindow("ShopView");
+  return {0, 0, 750, RootRect(shop.Obj("ribbon")).y};
+}
+
+bool Inside(const Rect& item, const Rect& area) {
+  return item.x >= area.x && item.y >= area.y && item.x + item.w <= area.x + area.w && item.y + item.h <= area.y + area.h;
+}
+
+TEST(ShopCloseUpTest, TheBarTabShowsTheBarAndThePinTabAPinOnEveryLevel) {
+  Game w(2);
+  MyGameManager& gm = MyGameManager::Instance();
+  MyGameInfo& info = MyGameInfo::Instance();
+  auto click = [&](const char* path) { ASSERT_TRUE(w.rt->ui().ClickByPath(path)) << path; };
+  for (int level = 2; level <= info.maxLevel; ++level) {
+    w.OpenStartPage([&] {
+      info.SetCurrLevel(level);
+      gm.LoadLevel(level);
+    });
+    click("MainView/btnShop");
+    w.Frames(1);
+    const Rect area = AboveTheShopPanel();
+    click("ShopView/tabBar");
+    w.Frames(1);
+    auto bar = BarAndHeadsRect();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(Inside(*bar, area)) << "level " << level << ": the bar at y " << bar->y << ".." << bar->y + bar->h
+                                    << " outside the picture above the panel (to " << area.h << ")";
+    click("ShopView/tabPin");
+    w.Frames(1);
+    int shown = 0;
+    for (int id : gm.currRopes) {
+      auto r = DrawnRect(*gm.handleControl->ends[static_cast<std::size_t>(id)]);
+      shown += r && Inside(*r, area);
+    }
+    EXPECT_GE(shown, 1) << "level " << level << ": no whole pin in the pin close-up";
+    click("ShopView/btnClose");
+    w.Frames(1);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // fresh save in a temporary folder), through the desktop shell's screenshot mode; not a test:
 //   window_shots OUT_DIR LANGUAGE [LEVEL]
 // writes start.png (the start page of LEVEL, 14 by default), play.png, challenge.png,
-// challenge_play.png, challenge_win.png, win.png, fail.png, exit.png, noad.png, shop.png,
-// box.png and gift.png into OUT_DIR.
+// challenge_play.png, challenge_win.png, win.png, fail.png, exit.png, noad.png, shop.png
+// (the rope tab), shop_pin.png, shop_bar.png, box.png and gift.png into OUT_DIR.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +81,14 @@ int main(int argc, char** argv) {
     window("WinView", "win.png", 200);
     window("ExitView", "exit.png", 10);
     window("NoADView", "noad.png", 10);
-    window("ShopView", "shop.png", 30);
+    UiManager::Instance().ShowWind("ShopView");
+    shot("shop.png", 30);
+    click("ShopView/tabPin");
+    shot("shop_pin.png", 20);
+    click("ShopView/tabBar");
+    shot("shop_bar.png", 20);
+    click("ShopView/btnClose");
+    frames(2);
     info.SetKeys(1);
     window("BoxView", "box.png", 40);
     window("GiftView", "gift.png", 200);

@@ -319,8 +319,11 @@ void Root::Click(GObject* target) {
   }
 }
 
-ClickResult Root::ClickByPath(std::string_view path) {
-  auto fail = [&](const std::string& why) { return ClickResult{false, "click " + std::string(path) + ": " + why}; };
+GObject* Root::FindByPath(std::string_view path, std::string* why) const {
+  auto fail = [&](const std::string& reason) -> GObject* {
+    if (why) *why = reason;
+    return nullptr;
+  };
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -332,8 +335,6 @@ ClickResult Root::ClickByPath(std::string_view path) {
   if (parts.size() < 2 || parts[0].empty()) return fail("expected Window/object[/child...]");
   Window* w = FindShowingWindow(parts[0]);
   if (!w) return fail("window " + parts[0] + " is not showing");
-  if (modalWaiting_) return fail("the modal wait indicator is up");
-  if (!touchable_) return fail("the UI root ignores touches");
   GObject* cur = w->ContentPane() ? static_cast<GObject*>(w->ContentPane()) : w;
   std::string walked = parts[0];
   for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -348,6 +349,16 @@ ClickResult Root::ClickByPath(std::string_view path) {
     walked += "/" + parts[i];
     cur = next;
   }
+  return cur;
+}
+
+ClickResult Root::ClickByPath(std::string_view path) {
+  auto fail = [&](const std::string& why) { return ClickResult{false, "click " + std::string(path) + ": " + why}; };
+  if (modalWaiting_ && FindByPath(path, nullptr)) return fail("the modal wait indicator is up");
+  if (!touchable_ && FindByPath(path, nullptr)) return fail("the UI root ignores touches");
+  std::string why;
+  GObject* cur = FindByPath(path, &why);
+  if (!cur) return fail(why);
   for (GObject* o = cur; o; o = o->Parent()) {
     if (!o->IsShown()) return fail(o == cur ? "the object is hidden" : "\"" + o->Name() + "\" above it is hidden");
     if (!o->Touchable()) return fail(o == cur ? "the object is not touchable" : "\"" + o->Name() + "\" above it is not touchable");

@@ -120,6 +120,8 @@ class Root {
   // "ShopView/list/2"). Reports a missing, hidden or untouchable target. A target under a later
   // window is still clicked (scripts address objects, not screen points).
   ClickResult ClickByPath(std::string_view path);
+  // The object at such a path in a showing window, or nullptr with the reason in `why`.
+  GObject* FindByPath(std::string_view path, std::string* why) const;
 
   // Escape on a desktop: clicks the Escape button of the topmost showing window that has one
   // (its content's "escapeButton", else its close button). True when such a window exists, even

@@ -87,8 +87,17 @@ struct TextEngine::Impl {
   }
 };
 
+namespace {
+std::string& SharedFontPath() {
+  static std::string path = kDefaultFont;
+  return path;
+}
+}  // namespace
+
+void TextEngine::SetSharedFontPath(std::string path) { SharedFontPath() = std::move(path); }
+
 TextEngine& TextEngine::Shared() {
-  static TextEngine engine(kDefaultFont);
+  static TextEngine engine(SharedFontPath());
   return engine;
 }
 

@@ -53,6 +53,9 @@ class TextEngine {
  public:
   // The shared engine (loads the font on first use; throws DataError when it cannot).
   static TextEngine& Shared();
+  // The font the shared engine loads: fonts-wqy-microhei's file unless a build ships its own
+  // (the browser build packs a subset of it). Only before the first Shared().
+  static void SetSharedFontPath(std::string path);
   explicit TextEngine(const std::string& fontPath);
   ~TextEngine();
 

@@ -1,9 +1,10 @@
 // The preference store: persistent integers and texts by text key, with defaults.
 //
-// Storage is one SQLite file, <dir>/prefs.db, in WAL mode with synchronous=FULL. Every Set or
-// Delete is its own transaction and is on disk (the WAL fsynced) when the call returns, so a
-// crash or a kill never loses a write the game was told had happened. Reads never touch the disk:
-// the whole table is small (a few dozen keys) and is copied into memory at open.
+// On the desktop the storage is one SQLite file, <dir>/prefs.db, in WAL mode with
+// synchronous=FULL; in the browser it is the page's IndexedDB (prefs_storage.h has the seam).
+// Every Set or Delete is its own transaction and is on disk (the WAL fsynced) when the call
+// returns, so a crash or a kill never loses a write the game was told had happened. Reads never
+// touch the disk: the whole table is small (a few dozen keys) and is copied into memory at open.
 //
 // Keys share one namespace across kinds, as the game's store does: SetString on a key that held
 // an integer replaces it, and GetInt on a key that holds a text gives the default.
@@ -33,9 +34,7 @@
 
 #include "platform/engine/current_instance.h"
 #include "platform/engine/event.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/prefs/prefs_storage.h"
 
 namespace plat {
 
@@ -75,32 +74,26 @@ class PrefStore {
   Event<const std::string&> OnWrite;
 
   // False when the store could not use its file and keeps values in memory only.
-  bool IsPersistent() const { return db_ != nullptr; }
-  const std::string& Path() const { return path_; }
+  bool IsPersistent() const { return storage_ != nullptr; }
+  // Where the values are kept (the file, or the browser's database); empty when in memory only.
+  const std::string& Path() const;
 
  private:
-  using Value = std::variant<int, std::string>;
+  using Value = PrefStorage::Value;
   // A held change: a value, or nullopt for a deletion.
   using Held = std::optional<Value>;
 
-  bool OpenFile();
   // The value a read sees: a held change first, then the stored one (nullptr when absent).
   const Value* Find(std::string_view key) const;
   bool Change(std::string_view key, Held value);
-  // One statement, no log; the SQLite result code.
-  int Write(std::string_view key, const Value* value);
-  // Writes every held change in one SQLite transaction; true when it committed.
+  // Writes every held change in one storage transaction; true when it committed.
   bool WriteHeld();
   void ApplyToMemory(std::string_view key, Held value);
   void EndTransaction(bool keep);
   bool CommitHeld();
-  void Close();
 
-  std::string path_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  std::map<std::string, Value, std::less<>> values_;
+  std::unique_ptr<PrefStorage> storage_;
+  PrefStorage::Values values_;
 
   // Open transactions (nested ones join the outermost) and what they hold, in first-change order.
   int transactionDepth_ = 0;

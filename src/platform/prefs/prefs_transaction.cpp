@@ -1,6 +1,4 @@
-// PrefStore::Transaction: several changes, one SQLite transaction (see prefs.h).
-#include <sqlite3.h>
-
+// PrefStore::Transaction: several changes, one storage transaction (see prefs.h).
 #include <fmt/format.h>
 
 #include "platform/engine/log.h"
@@ -45,7 +43,7 @@ bool PrefStore::CommitHeld() {
   }
   bool durable = held_.empty() || WriteHeld();
   // No file at all: memory is all there is, so the changes live there (as a plain setter's do).
-  bool keep = durable || !db_;
+  bool keep = durable || !storage_;
   auto held = std::move(held_);
   auto order = std::move(heldOrder_);
   held_.clear();
@@ -59,28 +57,11 @@ bool PrefStore::CommitHeld() {
 }
 
 bool PrefStore::WriteHeld() {
-  if (!db_) return false;
-  auto fail = [&](std::string_view what, int rc) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log(fmt::format("Preferences: could not save {} changes together to {} ({}: {}); none of them were kept",
-                    held_.size(), path_, what, sqlite3_errstr(rc)));
-    return false;
-  };
-  // IMMEDIATE takes the write lock first, so a busy file fails here rather than half-way.
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    Log(fmt::format("Preferences: could not save {} changes together to {} ({}); none of them were kept",
-                    held_.size(), path_, sqlite3_errstr(rc)));
-    return false;
-  }
-  for (const auto& key : heldOrder_) {
-    const auto& value = held_.find(key)->second;
-    rc = Write(key, value ? &*value : nullptr);
-    if (rc != SQLITE_DONE) return fail(fmt::format("\"{}\"", key), rc);
-  }
-  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail("commit", rc);
-  return true;
+  if (!storage_) return false;
+  std::vector<PrefStorage::Change> changes;
+  changes.reserve(heldOrder_.size());
+  for (const auto& key : heldOrder_) changes.push_back({key, held_.find(key)->second});
+  return storage_->WriteAll(changes);
 }
 
 }  // namespace plat

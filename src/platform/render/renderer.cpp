@@ -67,10 +67,15 @@ namespace {
 // Whether the window's own framebuffer has the depth and stencil the 3D pass needs.
 bool WindowHasDepthStencil() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  GLint depth = 0, stencil = 0;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
-  return depth >= 16 && stencil >= 8;
+  // Sizes may only be asked of attachments that exist (WebGL reports an error otherwise).
+  auto bits = [](GLenum attachment, GLenum sizeName) {
+    GLint type = GL_NONE, size = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, sizeName, &size);
+    return size;
+  };
+  return bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 16 &&
+         bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= 8;
 }
 
 int Scaled(int size, float scale) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale))); }

@@ -1,0 +1,312 @@
+// The desktop's preference storage: one SQLite file, <dir>/prefs.db (see prefs.h).
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/engine/datetime.h"
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs_storage.h"
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "SNRX": marks the file as ours, so a database some other program left at our path is told
+// apart from an empty one.
+constexpr int kApplicationId = 0x534E5258;
+constexpr int kSchemaVersion = 1;
+
+// Runs one statement that returns no rows we need; the error text, or nullopt on success.
+std::optional<std::string> Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return std::nullopt;
+  std::string msg = err ? err : sqlite3_errmsg(db);
+  sqlite3_free(err);
+  return msg;
+}
+
+// Why a file cannot serve as our store. Only `damaged` problems move the file aside: a busy or
+// unreadable file (another instance holding a lock, a full or read-only disk) may be perfectly
+// good, and renaming it would lose the player's progress.
+struct Problem {
+  std::string reason;
+  bool damaged = true;
+};
+
+// The first column of every row of a query, as texts; a Problem when it fails.
+std::variant<std::vector<std::string>, Problem> Column(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  std::vector<std::string> out;
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      out.emplace_back(t ? t : "");
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  std::string msg = sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  if (rc == SQLITE_OK) return out;
+  int primary = rc & 0xff;
+  return Problem{msg, primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT};
+}
+
+// Why the open file cannot serve as our store (nullopt when it can). Also switches on WAL, which
+// is the first statement that reads the file and so the one that notices a foreign header.
+std::optional<Problem> ProblemWith(sqlite3* db, bool* fresh) {
+  auto first = [&](const char* sql, std::vector<std::string>* rows) -> std::optional<Problem> {
+    auto r = Column(db, sql);
+    if (auto* p = std::get_if<Problem>(&r)) return *p;
+    *rows = std::get<std::vector<std::string>>(std::move(r));
+    return std::nullopt;
+  };
+  // Only reads until the file is known to be ours (or empty): a file another program left at our
+  // path is moved aside exactly as it was, never switched to WAL or given companions first. The
+  // first read is also the one that notices a header that is not SQLite's.
+  std::vector<std::string> mode, check, appId, tables, columns;
+  if (auto p = first("PRAGMA application_id", &appId)) return p;
+  if (auto p = first("SELECT name FROM sqlite_schema WHERE type = 'table'", &tables)) return p;
+  int id = appId.empty() ? 0 : std::atoi(appId[0].c_str());
+  *fresh = id == 0 && tables.empty();
+  if (!*fresh) {
+    if (id != kApplicationId) return Problem{"it belongs to another program"};
+    if (auto p = first("PRAGMA quick_check", &check)) return p;
+    if (check.empty() || check[0] != "ok") return Problem{"integrity check failed: " + (check.empty() ? "" : check[0])};
+    if (auto p = first("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns)) return p;
+    if (columns != std::vector<std::string>{"key", "value"}) return Problem{"unexpected table layout"};
+  }
+  if (auto p = first("PRAGMA journal_mode=WAL", &mode)) return p;
+  if (mode.empty() || mode[0] != "wal") return Problem{"cannot switch it to WAL mode", false};
+  return std::nullopt;
+}
+
+// SQLite's messages (an integrity check's above all) may run over several lines; a notice is
+// one line, so line breaks and other control characters become "; " and spaces.
+std::string OneLine(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "; ";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) out += ' ';
+    else out += c;
+  }
+  return out;
+}
+
+std::string Stamp() {
+  auto t = LocalNow();
+  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// Renames the file and its WAL companions out of the way; the new name, or nullopt.
+std::optional<std::string> MoveAside(const std::string& path) {
+  std::error_code ec;
+  std::string base = path + ".damaged-" + Stamp();
+  std::string target = base;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(path, target, ec);
+  if (ec) return std::nullopt;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ec2;
+    if (fs::exists(path + suffix, ec2)) fs::rename(path + suffix, target + suffix, ec2);
+  }
+  return target;
+}
+
+class SqliteStorage : public PrefStorage {
+ public:
+  explicit SqliteStorage(std::string path) : path_(std::move(path)) {}
+  ~SqliteStorage() override { Close(); }
+  SqliteStorage(const SqliteStorage&) = delete;
+  SqliteStorage& operator=(const SqliteStorage&) = delete;
+
+  // Opens (repairing or starting fresh as prefs.h tells) and reads every row; false after a
+  // log line when the file cannot serve.
+  bool Open(Values& values);
+
+  const std::string& Where() const override { return path_; }
+  bool Write(std::string_view key, const Value* value) override;
+  bool WriteAll(const std::vector<Change>& changes) override;
+
+ private:
+  // One statement, no log; the SQLite result code.
+  int Step(std::string_view key, const Value* value);
+  void Close();
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+};
+
+void SqliteStorage::Close() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  upsert_ = delete_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool SqliteStorage::Open(Values& values) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      Log(fmt::format("Preferences: cannot open {}: {}", path_, db_ ? sqlite3_errmsg(db_) : "out of memory"));
+      Close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, 1000);  // another instance briefly holding the file
+    bool fresh = false;
+    auto problem = ProblemWith(db_, &fresh);
+    if (!problem) {
+      if (fresh) {
+        auto err = Exec(db_,
+                        "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                        "PRAGMA application_id = 1397641816; PRAGMA user_version = 1; COMMIT;");
+        static_assert(kApplicationId == 1397641816 && kSchemaVersion == 1, "keep the SQL above in step");
+        if (err) {
+          Log(fmt::format("Preferences: cannot create the table in {}: {}", path_, *err));
+          Close();
+          return false;
+        }
+      }
+      break;
+    }
+    Close();
+    if (!problem->damaged) {
+      Log(fmt::format("Preferences: cannot read {} ({}); leaving it as it is", path_, OneLine(problem->reason)));
+      return false;
+    }
+    if (attempt == 1) return false;  // a file we just made is unusable: give up on the disk
+    auto moved = MoveAside(path_);
+    if (!moved) {
+      Log(fmt::format("Preferences: {} is unusable ({}) and cannot be moved aside", path_, OneLine(problem->reason)));
+      return false;
+    }
+    Log(fmt::format("Preferences: {} is damaged or not ours ({}); moved it to {} and starting fresh", path_,
+                    OneLine(problem->reason), *moved));
+  }
+
+  if (auto err = Exec(db_, "PRAGMA synchronous=FULL")) {
+    Log(fmt::format("Preferences: {}: {}", path_, *err));
+    Close();
+    return false;
+  }
+  const char* upsertSql = "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  if (sqlite3_prepare_v2(db_, upsertSql, -1, &upsert_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) != SQLITE_OK) {
+    Log(fmt::format("Preferences: {}: {}", path_, sqlite3_errmsg(db_)));
+    Close();
+    return false;
+  }
+
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    Log(fmt::format("Preferences: {}: {}", path_, sqlite3_errmsg(db_)));
+    Close();
+    return false;
+  }
+  int skipped = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto* keyBytes = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    std::string key = keyBytes ? std::string(keyBytes, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))) : "";
+    switch (sqlite3_column_type(st, 1)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(st, 1);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+          ++skipped;
+          break;
+        }
+        values[key] = static_cast<int>(v);
+        break;
+      }
+      case SQLITE_TEXT:
+        values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                   static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+        break;
+      default:
+        ++skipped;
+    }
+  }
+  sqlite3_finalize(st);
+  if (skipped) Log(fmt::format("Preferences: ignored {} entries of {} that are neither an integer nor a text", skipped, path_));
+  return true;
+}
+
+bool SqliteStorage::Write(std::string_view key, const Value* value) {
+  int rc = Step(key, value);
+  if (rc == SQLITE_DONE) return true;
+  Log(fmt::format("Preferences: could not save \"{}\" to {}: {}", key, path_, sqlite3_errstr(rc)));
+  return false;
+}
+
+bool SqliteStorage::WriteAll(const std::vector<Change>& changes) {
+  auto fail = [&](std::string_view what, int rc) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log(fmt::format("Preferences: could not save {} changes together to {} ({}: {}); none of them were kept",
+                    changes.size(), path_, what, sqlite3_errstr(rc)));
+    return false;
+  };
+  // IMMEDIATE takes the write lock first, so a busy file fails here rather than half-way.
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Log(fmt::format("Preferences: could not save {} changes together to {} ({}); none of them were kept",
+                    changes.size(), path_, sqlite3_errstr(rc)));
+    return false;
+  }
+  for (const Change& c : changes) {
+    rc = Step(c.key, c.value ? &*c.value : nullptr);
+    if (rc != SQLITE_DONE) return fail(fmt::format("\"{}\"", c.key), rc);
+  }
+  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail("commit", rc);
+  return true;
+}
+
+// One autocommit statement is one transaction; with WAL and synchronous=FULL the commit has been
+// fsynced when sqlite3_step returns, which is what lets the setters promise durability.
+int SqliteStorage::Step(std::string_view key, const Value* value) {
+  sqlite3_stmt* st = value ? upsert_ : delete_;
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (value) {
+    if (auto* i = std::get_if<int>(value)) {
+      sqlite3_bind_int(st, 2, *i);
+    } else {
+      auto& s = std::get<std::string>(*value);
+      sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStorage> OpenPrefStorage(const std::string& dir, PrefStorage::Values& values) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    Log(fmt::format("Preferences: cannot create the folder {} ({}); progress will not be saved this run", dir,
+                    ec.message()));
+    return nullptr;
+  }
+  auto storage = std::make_unique<SqliteStorage>((fs::path(dir) / "prefs.db").string());
+  if (!storage->Open(values)) {
+    Log(fmt::format("Preferences: cannot use {}; progress will not be saved this run", storage->Where()));
+    return nullptr;
+  }
+  return storage;
+}
+
+}  // namespace plat

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libepoxy-dev libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   fonts-wqy-microhei

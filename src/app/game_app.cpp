@@ -55,8 +55,8 @@ DriverHooks HeadlessHooks(plat::Runtime& rt) {
   hooks.sink = [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
   hooks.click = [&rt](const std::string& path) {
     auto r = rt.ui().ClickByPath(path);
-    if (!r) plat::Log("click \"" + path + "\": " + r.error);
-    return r.ok;
+    if (!r) throw ScriptError(r.error);
+    return true;
   };
   return hooks;
 }

@@ -69,7 +69,12 @@ int main(int argc, char** argv) {
                  "this many more")
       ->check(CountCheck());
   auto* script = cli.add_option("--script", o.script,
-                                "Run a script of input commands ('-' reads stdin); headless, or before --screenshot");
+                                "Run a script of input commands ('-' reads stdin); headless, or before --screenshot")
+                     ->check(CLI::Validator(
+                         [](std::string& s) -> std::string {
+                           return s.empty() ? "needs a file (or - for standard input), not an empty text" : "";
+                         },
+                         "FILE"));
   auto* autoplay = cli.add_option("--autoplay", o.autoplay,
                                   "Play the next N levels as a player: start tap, the board by its shortest solution, "
                                   "the win window's plain collect, chest and gift closed; stops on the window after the "

@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -156,16 +157,39 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
   int lineNo = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (raw.size() > kMaxScriptLine)
+      throw ScriptError(origin + ":" + std::to_string(lineNo) + ": the line is longer than " + std::to_string(kMaxScriptLine) +
+                        " characters");
     if (auto c = ParseLine(raw, lineNo, origin + ":" + std::to_string(lineNo))) out.push_back(std::move(*c));
   }
   return out;
 }
 
+namespace {
+
+// Reads in pieces and stops past the limit: /dev/zero or a never-ending pipe must end in a
+// message, not in all the memory there is.
+std::string ReadBounded(std::istream& in, const std::string& origin) {
+  std::string out;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (out.size() > kMaxScriptBytes)
+      throw ScriptError(origin + ": longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB; a script is at most that");
+  }
+  if (in.bad()) throw ScriptError(origin + ": cannot be read");
+  return out;
+}
+
+}  // namespace
+
 std::string ReadScriptSource(const std::string& path) {
-  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  if (path == "-") return ReadBounded(std::cin, ScriptOrigin(path));
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ScriptError(path + ": is a folder, not a script");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path + ": cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ReadBounded(in, path);
 }
 
 std::string ScriptOrigin(const std::string& path) { return path == "-" ? "<stdin>" : path; }

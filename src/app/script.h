@@ -14,6 +14,7 @@
 // wrong. Carrying the commands out is the driver's job (script_driver.h).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,11 +48,16 @@ struct ScriptCommand {
 // The floor points a script may name: 0 to kScriptPointCount - 1.
 inline constexpr int kScriptPointCount = BoardLayout::kPointCount;
 
+// A script longer than this, or with a longer line, is refused (a script is typed or generated
+// for a run; anything this size is not one).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxScriptLine = 4096;
+
 // Parses a whole script; throws ScriptError "<origin>:<line>: <what is wrong>".
 std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& origin);
 
 // The text of a script file, or of standard input for "-"; throws ScriptError "<path>: cannot be
-// read".
+// read" (also for a folder, and for more than kMaxScriptBytes).
 std::string ReadScriptSource(const std::string& path);
 
 // How a script names its source in messages: the path, or "<stdin>" for "-".

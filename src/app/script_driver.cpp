@@ -221,7 +221,7 @@ glm::vec2 ScriptDriver::PointScreen(int k) const {
   RopeHandleControl* hc = Controller();
   plat::Camera* cam = plat::Camera::Main();
   if (!hc || !cam || k < 0 || static_cast<std::size_t>(k) >= hc->points.size())
-    throw ScriptError("point " + std::to_string(k) + ": no board or no main camera");
+    throw ScriptError(Where(line_) + ": point " + std::to_string(k) + ": no board or no main camera");
   glm::vec3 s = cam->WorldToScreenPoint(hc->points[static_cast<std::size_t>(k)]->transform().Position());
   return {s.x, s.y};
 }
@@ -261,14 +261,24 @@ void ScriptDriver::DragPoint(int k, int l) {
   Settle();
 }
 
+// The file and the line, as the parser names them, so a failure points at the script.
+std::string ScriptDriver::Where(int line) const {
+  return origin_.empty() ? "line " + std::to_string(line) : origin_ + ":" + std::to_string(line);
+}
+
 void ScriptDriver::Execute(const ScriptCommand& c) {
-  const std::string where = "line " + std::to_string(c.line);
+  const std::string where = Where(c.line);
   switch (c.kind) {
     case ScriptCommand::Kind::TapPoint: TapPoint(c.point); break;
     case ScriptCommand::Kind::DragPoint: DragPoint(c.point, c.toPoint); break;
     case ScriptCommand::Kind::Click:
       if (!hooks_.click) throw ScriptError(where + ": click \"" + c.path + "\": this run has no UI");
-      if (!hooks_.click(c.path)) throw ScriptError(where + ": click \"" + c.path + "\": no such object in an open window");
+      // The hook says why a click failed by throwing; the line and the file are added here.
+      try {
+        if (!hooks_.click(c.path)) throw ScriptError("no such object in an open window");
+      } catch (const ScriptError& e) {
+        throw ScriptError(where + ": click \"" + c.path + "\": " + e.what());
+      }
       Frame();
       break;
     case ScriptCommand::Kind::KeyBack:
@@ -309,6 +319,11 @@ void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
   line_ = 0;
 }
 
-void ScriptDriver::RunText(const std::string& text, const std::string& origin) { Run(ParseScript(text, origin)); }
+void ScriptDriver::RunText(const std::string& text, const std::string& origin) {
+  auto commands = ParseScript(text, origin);
+  origin_ = origin;
+  Run(commands);
+  origin_.clear();
+}
 
 }  // namespace snarlix_app

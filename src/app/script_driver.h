@@ -33,7 +33,8 @@ namespace snarlix_app {
 struct DriverHooks {
   std::function<void()> frame;                                   // runs one 1/60 s frame
   std::function<void(const std::string&)> sink;                  // receives each JSON line
-  std::function<bool(const std::string& path)> click;            // the UI root's ClickByPath, if any
+  // The UI root's ClickByPath, if any: false, or a ScriptError saying why, when it cannot click.
+  std::function<bool(const std::string& path)> click;
 };
 
 class ScriptDriver {
@@ -83,11 +84,13 @@ class ScriptDriver {
   void NoteWindowChanges();
   void NoteQuit();
   bool Busy() const;
+  std::string Where(int line) const;
 
   DriverHooks hooks_;
   bool attached_ = false;
   std::vector<std::string> openWindows_;
   int line_ = 0;  // the script line being carried out, 0 outside a script
+  std::string origin_;  // the script's file (or "<stdin>") while RunText runs it
   bool quitReported_ = false;
 };
 

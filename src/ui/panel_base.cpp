@@ -9,6 +9,7 @@ void PanelBase::Enter() {
   for (const auto& path : AssetsGroup()) {
     if (!path.empty()) root.Packages().AddPackage(path);
   }
+  CheckPackages();
   UiManager::Instance().ShowWind(FirstWinName());
   root.SetTouchable(true);
 }

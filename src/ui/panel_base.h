@@ -22,6 +22,9 @@ class PanelBase {
   virtual std::vector<std::string> AssetsGroup() const = 0;
 
   void Enter();
+  // Runs on entry once the packages are loaded, before the first window opens: a panel whose
+  // windows need something of them throws plat::DataError when it is missing.
+  virtual void CheckPackages() const {}
   void Leave();
   void SetData(std::any data);
   void OnDestroy() {}

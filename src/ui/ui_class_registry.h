@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/ui_unit_anchor.h"
 
@@ -29,6 +30,11 @@ class UiClassRegistry {
     return it == f.end() ? nullptr : it->second();
   }
   static bool Has(const std::string& className) { return Factories().count(className) > 0; }
+  static std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : Factories()) out.push_back(name);
+    return out;
+  }
 
  private:
   // A function-local map, so registrations from other files' static initialisers always find it

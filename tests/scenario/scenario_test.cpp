@@ -138,7 +138,8 @@ TEST(ScenarioTest, HostAnswersAndAClickWithoutUiGoThroughTheScript) {
     w.Driver().RunText("# comment only\nclick \"MainView/btnStart\"\n", "click.script");
     ADD_FAILURE() << "a click needs a UI";
   } catch (const ScriptError& e) {
-    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    // Found while running, and still named by its file and line, as the parser's errors are.
+    EXPECT_EQ(std::string(e.what()), "click.script:2: click \"MainView/btnStart\": this run has no UI");
   }
 }
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/engine/fatal.h"
+
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -49,10 +51,21 @@ std::optional<std::string> ResolveResource(std::string_view path, std::string_vi
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& fsPath) {
+std::optional<std::string> ReadFile(const std::string& fsPath, std::string* whyNot) {
+  auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (whyNot) *whyNot = std::move(why);
+    return std::nullopt;
+  };
+  const std::string tooLarge =
+      "is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB, more than any data file may be";
+  std::error_code ec;
+  if (fs::is_directory(fsPath, ec)) return fail("is a folder, not a file");
   std::ifstream in(fsPath, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
+  if (!in) return fail("cannot be read");
+  // One read of the file's size when it has one; a stream copy only for what has none (a pipe,
+  // a device), in pieces, so that an endless one stops at the limit.
   const std::streamoff size = in.tellg();
+  if (size > static_cast<std::streamoff>(kMaxReadFileBytes)) return fail(tooLarge);
   if (size > 0 && in.seekg(0)) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), size);
@@ -61,10 +74,21 @@ std::optional<std::string> ReadFile(const std::string& fsPath) {
   }
   in.clear();
   in.seekg(0);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  std::string out;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (out.size() > kMaxReadFileBytes) return fail(tooLarge);
+  }
+  if (in.bad()) return fail("cannot be read");
+  return out;
+}
+
+std::string ReadDataFile(const std::string& fsPath) {
+  std::string why;
+  auto bytes = ReadFile(fsPath, &why);
+  if (!bytes) throw DataError(fsPath + ": " + why);
+  return std::move(*bytes);
 }
 
 std::optional<MappedFile> MappedFile::Open(const std::string& fsPath) {

@@ -18,9 +18,15 @@ const std::string& AssetsDir();
 // assets folder; absolute paths and ".." components are refused.
 std::optional<std::string> ResolveResource(std::string_view path, std::string_view extension = "");
 
-// Reads a whole file as bytes, or nullopt when it cannot be read: one read of the file's size
-// (a stream copy only for what has no size, such as a pipe).
-std::optional<std::string> ReadFile(const std::string& fsPath);
+// No file the game reads whole may be larger: a huge file (or an endless one, /dev/zero) would
+// otherwise take all memory before its parser could say it is bad.
+inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
+
+// Reads a whole file as bytes, or nullopt when it cannot be read or is larger than
+// kMaxReadFileBytes; `whyNot` (when given) then says which, in words for a message.
+std::optional<std::string> ReadFile(const std::string& fsPath, std::string* whyNot = nullptr);
+// ReadFile for data files: throws DataError "<path>: <why not>".
+std::string ReadDataFile(const std::string& fsPath);
 
 // A whole file mapped read-only for as long as this lives (large files read here and there,
 // such as the font: only the pages touched are ever read). Where mapping is not possible the

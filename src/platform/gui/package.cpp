@@ -309,8 +309,9 @@ struct PackageLoader {
 
   std::string ReadRelative(const std::string& dir, const std::string& rel, const Ctx& ctx, const std::string& field) {
     if (!SafeRelative(rel)) ctx.Fail(field, "\"" + rel + "\" must be a path inside the package folder");
-    auto data = ReadFile((fs::path(dir) / rel).string());
-    if (!data) ctx.Fail(field, "cannot read " + rel);
+    std::string why;
+    auto data = ReadFile((fs::path(dir) / rel).string(), &why);
+    if (!data) ctx.Fail(field, rel + " " + why);
     return *data;
   }
 
@@ -337,9 +338,9 @@ struct PackageLoader {
     return out;
   }
 
-  void AddComponent(const json& j, const Ctx& ctx) {
+  void AddComponent(const json& j, const Ctx& ctx, const std::string& file) {
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-      ctx.Fail("components", "every component needs a \"name\"");
+      ctx.Fail("components", file + ": every component needs a \"name\"");
     Ctx c = ctx;
     c.com = j["name"].get<std::string>();
     if (pkg.components_.count(c.com)) c.Fail("name", "component defined twice");
@@ -410,7 +411,7 @@ struct PackageLoader {
           j.erase("styles");
         }
       }
-      for (auto& [j, file] : parsed) AddComponent(j, base);
+      for (auto& [j, file] : parsed) AddComponent(j, base, file);
     }
     f.Finish();
     Validate();

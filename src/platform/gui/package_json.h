@@ -2,6 +2,8 @@
 // object whose fields were not all read is rejected, so typos in a package fail at load.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,7 +54,7 @@ class Fields {
     if (!v) return def;
     return Number(*v, key);
   }
-  float F(const char* key, float def) { return static_cast<float>(Num(key, def)); }
+  float F(const char* key, float def) { return Float(Num(key, def), key); }
   int Int(const char* key, int def) {
     double d = Num(key, def);
     if (d != std::floor(d) || std::abs(d) > 1e6) ctx_.Fail(key, "expected a whole number");
@@ -98,6 +100,11 @@ class Fields {
     return out;
   }
 
+  // A float of a number already read; converting one out of a float's range is undefined.
+  float Float(double d, const std::string& key) const {
+    if (std::fabs(d) > FLT_MAX) ctx_.Fail(key, "expected a number a float can hold");
+    return static_cast<float>(d);
+  }
   double Number(const json& v, const std::string& key) const {
     if (!v.is_number()) ctx_.Fail(key, "expected a number");
     double d = v.get<double>();
@@ -106,7 +113,7 @@ class Fields {
   }
   glm::vec2 Vec2Of(const json& v, const std::string& key) const {
     if (!v.is_array() || v.size() != 2) ctx_.Fail(key, "expected [x, y]");
-    return {static_cast<float>(Number(v[0], key)), static_cast<float>(Number(v[1], key))};
+    return {Float(Number(v[0], key), key), Float(Number(v[1], key), key)};
   }
   Rgba ColorOf(const json& v, const std::string& key) const {
     if (v.is_string()) {

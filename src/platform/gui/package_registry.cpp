@@ -65,8 +65,9 @@ Package& PackageRegistry::AddPackage(std::string_view resourcePath) {
   if (auto f = ResolveResource(id + "/package.json")) file = *f;
   else if (auto g = ResolveResource(id, ".json")) file = *g;
   else throw DataError("UI package " + id + ": no " + id + "/package.json or " + id + ".json in the assets folder");
-  auto text = ReadFile(file);
-  if (!text) throw DataError("UI package " + id + ": cannot read " + file);
+  std::string why;
+  auto text = ReadFile(file, &why);
+  if (!text) throw DataError("UI package " + id + ": " + file + " " + why);
   auto& p = AddPackageFromJson(*text, fs::path(file).parent_path().string(), id);
   return p;
 }

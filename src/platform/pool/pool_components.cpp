@@ -1,6 +1,7 @@
 // The pool's component types as the scene loader reads them from scenes and prefabs.
 #include <string>
 
+#include "platform/engine/json_float.h"
 #include "platform/pool/effect_pool.h"
 #include "platform/pool/particle_burst.h"
 #include "platform/scene/game_object.h"
@@ -31,7 +32,7 @@ std::vector<glm::vec4> ReadPalette(LoadContext& ctx) {
     if (!c.is_array() || c.size() < 3 || c.size() > 4) ctx.Fail("palette", "each colour must be [r, g, b] or [r, g, b, a]");
     glm::vec4 v(1);
     for (std::size_t i = 0; i < c.size(); ++i) {
-      if (!c[i].is_number()) ctx.Fail("palette", "colours must hold numbers");
+      if (!IsJsonFloat(c[i])) ctx.Fail("palette", "colours must hold numbers a float can hold");
       v[static_cast<int>(i)] = c[i].get<float>();
     }
     out.push_back(v);

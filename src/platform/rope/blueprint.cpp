@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/fatal.h"
+#include "platform/engine/json_float.h"
 #include "platform/engine/resources.h"
 
 namespace plat {
@@ -33,6 +34,7 @@ int ReadInt(const json& j, const std::string& origin, const char* field) {
 float ReadPositive(const json& j, const std::string& origin, const char* field) {
   const json& v = j[field];
   if (!v.is_number()) Fail(origin, field, "must be a number");
+  if (!IsJsonFloat(v)) Fail(origin, field, "must be greater than 0");
   float f = v.get<float>();
   if (!std::isfinite(f) || f <= 0.0f) Fail(origin, field, "must be greater than 0");
   return f;
@@ -72,6 +74,7 @@ RopeBlueprint RopeBlueprint::Parse(const std::string& text, const std::string& o
     glm::vec3 v;
     for (int k = 0; k < 3; ++k) {
       if (!p[k].is_number()) Fail(origin, field, "must hold numbers");
+      if (!IsJsonFloat(p[k])) Fail(origin, field, "must hold finite numbers");
       v[k] = p[k].get<float>();
       if (!std::isfinite(v[k])) Fail(origin, field, "must hold finite numbers");
     }
@@ -125,9 +128,8 @@ RopeBlueprint RopeBlueprint::Parse(const std::string& text, const std::string& o
 std::shared_ptr<const RopeBlueprint> RopeBlueprint::Load(const std::string& resourcePath) {
   auto file = ResolveResource(resourcePath, ".json");
   if (!file) throw DataError(resourcePath + ".json: rope blueprint not found");
-  auto text = ReadFile(*file);
-  if (!text) throw DataError(*file + ": cannot be read");
-  auto b = std::make_shared<RopeBlueprint>(Parse(*text, *file));
+  auto text = ReadDataFile(*file);
+  auto b = std::make_shared<RopeBlueprint>(Parse(text, *file));
   b->path = resourcePath;
   return b;
 }

@@ -2,6 +2,7 @@
 // colours another. Material assets are JSON under assets/Materials/...:
 //   { "look": "rope_braided", "color": [1,1,1,1], "emission": [0,0,0,1],
 //     "smoothness": 0.4, "metallic": 0.0, "pattern": { ... free-form numbers for the look } }
+// "color" is required and no other fields are allowed; numbers must fit a float.
 // "look" tells the renderer which shading to use (standard, rope_plain, rope_striped,
 // rope_braided, rope_glossy, rope_dotted, floor, unlit, particle ...).
 #pragma once

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/fatal.h"
+#include "platform/engine/json_float.h"
 #include "platform/engine/resources.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/collider.h"
@@ -25,13 +26,13 @@ std::shared_ptr<Mesh> ReadMesh(const json& j, LoadContext& ctx) {
   std::string shape = j["shape"].get<std::string>();
   auto num = [&](const char* k, float fb) {
     if (!j.contains(k)) return fb;
-    if (!j[k].is_number()) ctx.Fail("mesh", std::string("\"") + k + "\" must be a number");
+    if (!IsJsonFloat(j[k])) ctx.Fail("mesh", std::string("\"") + k + "\" must be a number a float can hold");
     return j[k].get<float>();
   };
   auto vec = [&](const char* k, glm::vec3 fb) {
     if (!j.contains(k)) return fb;
     const json& a = j[k];
-    if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+    if (!a.is_array() || a.size() != 3 || !IsJsonFloat(a[0]) || !IsJsonFloat(a[1]) || !IsJsonFloat(a[2]))
       ctx.Fail("mesh", std::string("\"") + k + "\" must be [x, y, z]");
     return glm::vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
   };
@@ -106,7 +107,7 @@ std::map<std::string, ComponentFactory>& Registry() {
 glm::vec3 ReadVec3(const json& o, const char* k, glm::vec3 fb, const std::string& where) {
   if (!o.contains(k)) return fb;
   const json& a = o[k];
-  if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+  if (!a.is_array() || a.size() != 3 || !IsJsonFloat(a[0]) || !IsJsonFloat(a[1]) || !IsJsonFloat(a[2]))
     throw DataError(where + ", field \"" + k + "\": must be [x, y, z]");
   return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
 }
@@ -225,7 +226,7 @@ const json& LoadContext::Raw(const char* field) const {
 float LoadContext::Float(const char* field, float fallback) const {
   if (!Has(field)) return fallback;
   const json& v = (*fields_)[field];
-  if (!v.is_number()) Fail(field, "must be a number");
+  if (!IsJsonFloat(v)) Fail(field, "must be a number a float can hold");
   return v.get<float>();
 }
 
@@ -253,7 +254,7 @@ std::string LoadContext::Text(const char* field, const std::string& fallback) co
 glm::vec3 LoadContext::Vec3(const char* field, glm::vec3 fallback) const {
   if (!Has(field)) return fallback;
   const json& a = (*fields_)[field];
-  if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+  if (!a.is_array() || a.size() != 3 || !IsJsonFloat(a[0]) || !IsJsonFloat(a[1]) || !IsJsonFloat(a[2]))
     Fail(field, "must be [x, y, z]");
   return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
 }
@@ -264,7 +265,7 @@ glm::vec4 LoadContext::Color(const char* field, glm::vec4 fallback) const {
   if (!a.is_array() || a.size() < 3 || a.size() > 4) Fail(field, "must be [r, g, b] or [r, g, b, a]");
   glm::vec4 c(1.0f);
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!a[i].is_number()) Fail(field, "must hold numbers");
+    if (!IsJsonFloat(a[i])) Fail(field, "must hold numbers a float can hold");
     c[static_cast<int>(i)] = a[i].get<float>();
   }
   return c;
@@ -308,9 +309,8 @@ void LoadSceneText(Scene& scene, const std::string& text, const std::string& ori
 void LoadSceneResource(Scene& scene, const std::string& resourcePath) {
   auto file = ResolveResource(resourcePath, ".json");
   if (!file) throw DataError(resourcePath + ".json: scene not found under " + AssetsDir());
-  auto text = ReadFile(*file);
-  if (!text) throw DataError(*file + ": cannot be read");
-  LoadSceneText(scene, *text, *file);
+  auto text = ReadDataFile(*file);
+  LoadSceneText(scene, text, *file);
 }
 
 GameObject& InstantiatePrefabText(Scene& scene, const std::string& text, const std::string& origin, GameObject* parent) {
@@ -321,9 +321,8 @@ GameObject& InstantiatePrefabText(Scene& scene, const std::string& text, const s
 GameObject& InstantiatePrefab(Scene& scene, const std::string& resourcePath, GameObject* parent) {
   auto file = ResolveResource(resourcePath, ".json");
   if (!file) throw DataError(resourcePath + ".json: prefab not found under " + AssetsDir());
-  auto text = ReadFile(*file);
-  if (!text) throw DataError(*file + ": cannot be read");
-  return InstantiatePrefabText(scene, *text, *file, parent);
+  auto text = ReadDataFile(*file);
+  return InstantiatePrefabText(scene, text, *file, parent);
 }
 
 }  // namespace plat

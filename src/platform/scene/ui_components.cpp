@@ -1,5 +1,6 @@
 #include "platform/scene/ui_components.h"
 
+#include "platform/engine/json_float.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_loader.h"
 
@@ -22,7 +23,7 @@ SpritePtr ReadSprite(LoadContext& ctx, const char* field) {
   glm::vec2 size(0.0f);
   if (j.contains("size")) {
     const auto& s = j["size"];
-    if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number() || s[0].get<float>() < 0 ||
+    if (!s.is_array() || s.size() != 2 || !IsJsonFloat(s[0]) || !IsJsonFloat(s[1]) || s[0].get<float>() < 0 ||
         s[1].get<float>() < 0)
       ctx.Fail(field, "\"size\" must be [w, h], not negative");
     size = {s[0].get<float>(), s[1].get<float>()};
@@ -43,7 +44,7 @@ void RegisterUiSceneComponents() {
     img->sprite = ReadSprite(ctx, "sprite");
     if (ctx.Has("size")) {
       const auto& s = ctx.Raw("size");
-      if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
+      if (!s.is_array() || s.size() != 2 || !IsJsonFloat(s[0]) || !IsJsonFloat(s[1]))
         ctx.Fail("size", "must be [w, h]");
       img->size = {s[0].get<float>(), s[1].get<float>()};
     } else {

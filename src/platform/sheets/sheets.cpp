@@ -122,9 +122,7 @@ SheetSource ResourceSheetSource() {
   return [](const std::string& resourcePath) -> std::optional<SheetFile> {
     auto path = ResolveResource(resourcePath, ".json");
     if (!path) return std::nullopt;
-    auto text = ReadFile(*path);
-    if (!text) return std::nullopt;
-    return SheetFile{*path, std::move(*text)};
+    return SheetFile{*path, ReadDataFile(*path)};
   };
 }
 

@@ -6,6 +6,7 @@
 #include "board/runtime_rope.h"
 #include "game/gang.h"
 #include "game/hint.h"
+#include "game/tutorial_guide.h"
 #include "rules/board_layout.h"
 #include "rules/level_rows.h"
 #include "rules/permutation_and_combination.h"
@@ -119,7 +120,7 @@ void MyGameManager::LoadLevel(int level) {
   if (levelConfig->level() == kTutorialLevel) {
     plat::GameObject& obj = plat::InstantiatePrefab(plat::Scene::Current(), "Prefabs/Hint");
     hint = obj.GetComponent<Hint>();
-    if (hint) hint->SetObj(handleControl->ends.empty() ? nullptr : handleControl->ends[0]);
+    HintAtNextEnd(false);
     AdControl::Instance().SendEvent("ShowGuideStep");
   }
   handleControl->isMoving = false;
@@ -185,6 +186,24 @@ void MyGameManager::RemoveHint() {
   hint = nullptr;
 }
 
+bool MyGameManager::HintShown() const {
+  return levelConfig && levelConfig->level() == kTutorialLevel && hint && handleControl && !isChallengeLevel;
+}
+
 void MyGameManager::HintNext() {
-  if (levelConfig && levelConfig->level() == kTutorialLevel && hint) hint->Next();
+  if (!HintShown()) return;
+  const BoardRules rules = tutorial::RulesOf(*handleControl, levelConfig->ropeNumber());
+  const int rope = handleControl->RopeOfEnd(handleControl->LiftedEnd());
+  const int point = rope >= 0 ? tutorial::PointFor(rules, tutorial::EndsOnBoard(*handleControl, currRopes), rope) : -1;
+  if (point >= 0) hint->PointAt(handleControl->points[static_cast<std::size_t>(point)]->transform().Position());
+}
+
+void MyGameManager::HintAtNextEnd(bool afterLanding) {
+  if (!HintShown()) return;
+  const BoardRules rules = tutorial::RulesOf(*handleControl, levelConfig->ropeNumber());
+  BoardRules::Ends ends = tutorial::EndsOnBoard(*handleControl, currRopes);
+  if (afterLanding && rules.IsValid(ends)) ends = rules.Land(ends);
+  const int rope = tutorial::EndToLift(rules, ends);
+  hint->gameObject().SetActive(rope >= 0);
+  if (rope >= 0) hint->SetObj(handleControl->ends[static_cast<std::size_t>(rope)]);
 }

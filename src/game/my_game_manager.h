@@ -67,7 +67,11 @@ class MyGameManager : public Singleton<MyGameManager> {
   void RemoveRope(int id);
   void LoadChallengeLevel(int level);
   bool HaveWinIntAd(int level) const;
+  // On level 1, after a lift: the pointer goes to the point where the lifted end solves the board.
   void HintNext();
+  // On level 1: the pointer goes to the end to lift next (after a landing: on the board as the
+  // landing leaves it); hidden once nothing is left to move.
+  void HintAtNextEnd(bool afterLanding);
 
   // For observers (the headless driver): raised at the end of every normal or challenge load.
   plat::Event<> OnLevelLoaded;
@@ -92,6 +96,7 @@ class MyGameManager : public Singleton<MyGameManager> {
   void SetUpBoard(int ropeNumber, const std::vector<int>& shapes, int type, bool logShapes);
   void PlaceBar(int type);
   void RemoveHint();
+  bool HintShown() const;
   // The step-limit verdict, once the landing of the last step has finished and its contact tests
   // have run.
   void StepLimitVerdict();

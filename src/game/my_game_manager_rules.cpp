@@ -45,6 +45,7 @@ void MyGameManager::HandleControl_OnDown() {
   std::sort(sorted.begin(), sorted.end());
   for (int id : sorted)
     if (!Contains(intersectionRope, id)) ropes[static_cast<std::size_t>(id)]->AddParticleCollision();
+  HintAtNextEnd(true);
 }
 
 void MyGameManager::RemoveRope(int id) {

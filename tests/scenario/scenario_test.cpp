@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/autoplay.h"
 #include "board/rope_handle_control.h"
 #include "game/hint.h"
 #include "game/my_game_manager.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/material.h"
 #include "player/my_game_info.h"
 #include "tests/board/board_world.h"
 
@@ -34,32 +37,77 @@ std::vector<std::string> Lines(const BoardWorld& w) {
   return out;
 }
 
-TEST(ScenarioTest, TheTutorialPointerStepsLeftPerLiftAndGoesAtTheWin) {
-  BoardWorld w;  // the real level 1
+// Relative luminance and contrast as WCAG defines them, for the pointer against the floor.
+float Luminance(glm::vec3 c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(glm::vec3 a, glm::vec3 b) {
+  float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST(ScenarioTest, TheTutorialPointerShowsTheEndToLiftThenThePointThatSolvesTheBoard) {
+  BoardWorld w;  // the real level 1: orange from the left head to point 5 crosses yellow on point 3
   w.Start(1);
   MyGameManager& gm = MyGameManager::Instance();
   ASSERT_NE(gm.hint, nullptr);
-  auto& end0 = *w.Control().ends[0];
-  const glm::vec3 start = gm.hint->transform().Position();
-  const glm::vec3 expected = end0.transform().Position() + glm::vec3(-0.74f, 0.44f, -0.82f);
-  EXPECT_NEAR(glm::distance(start, expected), 0.0f, 1e-4f);
-  // Lift the first end and put it back: one lift.
-  int point0 = w.Control().PointIndex(nullptr);
-  for (std::size_t p = 0; p < w.Control().points.size(); ++p)
-    if (glm::distance(w.Control().points[p]->transform().Position(), end0.transform().Position()) < 1e-3f)
-      point0 = static_cast<int>(p);
-  ASSERT_GE(point0, 0);
-  w.Driver().RunText("tap-point " + std::to_string(point0) + "\ntap-point " + std::to_string(point0) + "\n", "tutorial");
-  EXPECT_NEAR(gm.hint->transform().Position().x, start.x - 2.7f, 1e-4f);
-  int moves = 0;
-  std::vector<float> xs;
-  w.Control().OnLift.AddKeyed(plat::HandlerKey::Slot(&xs, 1), [&](int) {
-    if (gm.hint) xs.push_back(gm.hint->transform().Position().x);
-  });
-  EXPECT_EQ(snarlix_app::PlayLoadedBoard(w.Driver(), moves), "win");
-  ASSERT_EQ(static_cast<int>(xs.size()), moves);
-  for (int i = 0; i < moves; ++i) EXPECT_NEAR(xs[static_cast<std::size_t>(i)], start.x - 2.7f * static_cast<float>(i + 1), 1e-3f);
-  EXPECT_EQ(gm.hint, nullptr);
+  auto& hc = w.Control();
+  auto pointOf = [&](int rope) {
+    for (std::size_t p = 0; p < hc.points.size(); ++p)
+      if (std::abs(hc.points[p]->transform().Position().x - hc.ends[static_cast<std::size_t>(rope)]->transform().Position().x) < 1e-3f)
+        return static_cast<int>(p);
+    return -1;
+  };
+  auto pointedPoint = [&] {
+    for (std::size_t p = 0; p < hc.points.size(); ++p)
+      if (glm::distance(gm.hint->Target(), hc.points[p]->transform().Position()) < 1e-3f) return static_cast<int>(p);
+    return -1;
+  };
+  auto pointedEnd = [&] {
+    for (int r : gm.currRopes)
+      if (glm::distance(gm.hint->Target(), hc.ends[static_cast<std::size_t>(r)]->transform().Position() + glm::vec3(0, Hint::kEndTop, 0)) < 1e-3f)
+        return r;
+    return -1;
+  };
+  // Visible: on the screen, its tip over its target as the camera sees it.
+  auto onScreen = [&](const std::string& when) {
+    plat::Camera* cam = plat::Camera::Main();
+    glm::vec3 tip = cam->WorldToScreenPoint(gm.hint->transform().Position());
+    glm::vec3 aim = cam->WorldToScreenPoint(gm.hint->Target());
+    EXPECT_TRUE(gm.hint->gameObject().ActiveInHierarchy()) << when;
+    EXPECT_TRUE(tip.x >= 0 && tip.y >= 0 && tip.x < w.engine.ScreenWidth() && tip.y < w.engine.ScreenHeight() && tip.z > 0)
+        << when << ": pointer at " << tip.x << ", " << tip.y;
+    EXPECT_LT(glm::distance(glm::vec2(tip), glm::vec2(aim)), 1.0f) << when;
+  };
+  auto tap = [&](int point) { w.Driver().RunText("tap-point " + std::to_string(point) + "\n", "tutorial"); };
+
+  EXPECT_EQ(pointedEnd(), 0) << "first the end to lift: orange, the rope that crosses over";
+  onScreen("at the start");
+  // Against the floor the pointer stands out (it was 1.47:1 when it was white).
+  auto colour = [&](const char* material) { return glm::vec3(plat::Material::Load(material).Color()); };
+  EXPECT_GE(Contrast(colour("Materials/Board/Hint"), colour("Materials/Board/Floor")), 4.5f);
+
+  // The other end lifted: the pointer shows where that end would help; put back, it returns.
+  const int yellowPoint = pointOf(1);
+  tap(yellowPoint);
+  EXPECT_GE(pointedPoint(), 0);
+  EXPECT_NE(pointedPoint(), yellowPoint);
+  onScreen("after lifting yellow");
+  tap(yellowPoint);
+  w.Frames(30);
+  EXPECT_EQ(pointedEnd(), 0) << "yellow put back: orange is the end to lift again";
+  onScreen("after putting yellow back");
+
+  // The right end lifted: the pointer goes to the point that solves the level, and it does.
+  tap(pointOf(0));
+  const int solving = pointedPoint();
+  ASSERT_GE(solving, 0);
+  onScreen("after lifting orange");
+  tap(solving);
+  for (int i = 0; i < 600 && gm.hint; ++i) w.Frame();
+  EXPECT_EQ(gm.hint, nullptr) << "the pointed point won the level";
+  EXPECT_GE(w.Count("win"), 1);
   w.Frame();
   EXPECT_EQ(w.scene.FindObjectOfType<Hint>(), nullptr);
 }

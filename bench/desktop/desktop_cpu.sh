@@ -21,7 +21,7 @@ hz=$(getconf CLK_TCK)
 results=()
 for ((r = 0; r < runs; ++r)); do
   data=$(mktemp -d)
-  xvfb-run -a -s "-screen 0 1024x1400x24" "$game" --data-dir "$data" "$@" >/dev/null 2>&1 &
+  xvfb-run -a -s "-screen 0 1024x1450x24" "$game" --data-dir "$data" "$@" >/dev/null 2>&1 &
   wrapper=$!
   pid=""
   for _ in $(seq 50); do

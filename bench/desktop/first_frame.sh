@@ -26,5 +26,5 @@ for ((r = 0; r < runs; ++r)); do
 done
 INNER
 chmod +x "$inner"
-xvfb-run -a -s "-screen 0 1024x1400x24" "$inner" "$game" "$runs" "${game_args[@]}" | bench_summary "first frame ms"
+xvfb-run -a -s "-screen 0 1024x1450x24" "$inner" "$game" "$runs" "${game_args[@]}" | bench_summary "first frame ms"
 rm -f "$inner"

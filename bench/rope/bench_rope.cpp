@@ -17,6 +17,9 @@
 //                         has no rope-rope collision, so it runs without
 //
 // Both sides collide with the floor. main() prints the medians and their ratio.
+//
+// Beside these synthetic layouts, the same run times the game's own 94 boards (game_boards.h):
+// filter with --benchmark_filter=GameBoard or =Bullet... as usual.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "game_boards.h"
 #include "platform/rope/rope.h"
 #include "platform/scene/scene.h"
 #include "rules/board_layout.h"
@@ -194,7 +198,8 @@ void BulletStep(benchmark::State& state) {
 }
 BENCHMARK(BulletStep)->Unit(benchmark::kMicrosecond);
 
-// Keeps the medians of the repeated runs for the summary line.
+// Keeps the medians of the repeated runs for the summary lines: CPU time, which on an idle machine
+// is the real time of these single-threaded steps and on a busy one is not inflated by waiting.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> medians;
@@ -202,7 +207,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
         medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-            r.GetAdjustedRealTime();
+            r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -216,6 +221,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
+  gameboards::RegisterGameBoards();
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -231,5 +237,6 @@ int main(int argc, char** argv) {
   if (bullet > 0 && oursFree > 0)
     std::printf("ratio ours without / Bullet = %.2f (target <= 0.5); target with contacts <= 100 us\n",
                 oursFree / bullet);
+  gameboards::PrintGameBoardSummary(reporter.medians);
   return 0;
 }

@@ -46,14 +46,18 @@ Look LookFromName(const std::string& look) {
 }
 
 MeshPass::MeshPass(int shadowMapSize, bool cheap)
-    : lit_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
+    : lit_("mesh", shaders::kMeshVertex,
+           cheap ? std::string(shaders::kNoShadowMap) + shaders::kMeshFragment : std::string(shaders::kMeshFragment)),
       depth_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
       cheap_(cheap),
       emptyVao_(NewVertexArray()),
       shadowSize_(shadowMapSize) {
-  if (cheap_) contact_ = Program("contact shadow", shaders::kContactShadowVertex, shaders::kContactShadowFragment);
+  if (cheap_) {
+    flat_ = Program("flat", shaders::kMeshVertex, shaders::kFlatFragment);
+    contact_ = Program("contact shadow", shaders::kContactShadowVertex, shaders::kContactShadowFragment);
+  }
   if (shadowSize_ > 0) {
     shadowTex_ = NewTexture();
     glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
@@ -228,35 +232,48 @@ void MeshPass::RenderShadowMap() {
 }
 
 void MeshPass::SetLights(const ViewSetup& view, bool shadows) {
-  lit_.Use();
-  lit_.Set("uViewProj", view.proj * view.view);
-  lit_.Set("uEye", view.eye);
-  lit_.Set("uKeyDir", kKeyDir);
-  lit_.Set("uKeyColor", kKeyColor);
-  lit_.Set("uFillDir", kFillDir);
-  lit_.Set("uFillColor", kFillColor);
-  lit_.Set("uRimColor", kRimColor);
-  lit_.Set("uSkyAmbient", kSkyAmbient);
-  lit_.Set("uGroundAmbient", kGroundAmbient);
-  lit_.Set("uLightViewProj", lightViewProj_);
-  lit_.Set("uHasShadow", shadows && haveShadow_ ? 1 : 0);
-  lit_.Set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  lit_.Set("uShadow", 0);
-  lit_.Set("uCheap", cheap_ ? 1 : 0);
+  if (flat_.Id() != 0) SetLights(flat_, view, shadows);
+  SetLights(lit_, view, shadows);  // left in use
+  flatInUse_ = false;
+}
+
+void MeshPass::SetLights(const Program& p, const ViewSetup& view, bool shadows) {
+  p.Use();
+  p.Set("uViewProj", view.proj * view.view);
+  p.Set("uEye", view.eye);
+  p.Set("uKeyDir", kKeyDir);
+  p.Set("uKeyColor", kKeyColor);
+  p.Set("uFillDir", kFillDir);
+  p.Set("uFillColor", kFillColor);
+  p.Set("uRimColor", kRimColor);
+  p.Set("uSkyAmbient", kSkyAmbient);
+  p.Set("uGroundAmbient", kGroundAmbient);
+  p.Set("uLightViewProj", lightViewProj_);
+  p.Set("uHasShadow", shadows && haveShadow_ ? 1 : 0);
+  p.Set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  p.Set("uShadow", 0);
+  p.Set("uCheap", cheap_ ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
 }
 
 void MeshPass::DrawItem(const Item& it) {
   const Material& m = it.renderer->material;
+  // The low path shades its largest surfaces, the floor and the unlit backdrop, apart.
+  const bool flat = flat_.Id() != 0 && (it.look == Look::Floor || it.look == Look::Unlit);
+  const Program& lit = flat ? flat_ : lit_;
+  if (flat != flatInUse_) {
+    lit.Use();
+    flatInUse_ = flat;
+  }
   glm::vec4 color = m.Color();
-  lit_.Set("uModel", it.model);
-  lit_.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(it.model))));
-  lit_.Set("uLook", static_cast<int>(it.look));
-  lit_.Set("uColor", color);
-  lit_.Set("uEmission", m.GetColor("_EmissionColor"));
-  lit_.Set("uSmooth", m.GetFloat("_Smoothness", 0.3f));
-  lit_.Set("uMetallic", m.GetFloat("_Metallic", 0.0f));
+  lit.Set("uModel", it.model);
+  lit.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(it.model))));
+  lit.Set("uLook", static_cast<int>(it.look));
+  lit.Set("uColor", color);
+  lit.Set("uEmission", m.GetColor("_EmissionColor"));
+  lit.Set("uSmooth", m.GetFloat("_Smoothness", 0.3f));
+  lit.Set("uMetallic", m.GetFloat("_Metallic", 0.0f));
   // The look's pattern numbers, named as the rope materials name them; the defaults are those
   // materials' own values, so a material that names only its look still shows it.
   // Names are std::strings made once: a few are too long for the small-string buffer, and a
@@ -281,8 +298,8 @@ void MeshPass::DrawItem(const Item& it) {
       if (!kPatterns[rope][i].name.empty()) pattern[i] = m.GetFloat(kPatterns[rope][i].name, kPatterns[rope][i].fallback);
     rim = 0.15f;
   }
-  lit_.Set("uPat", pattern);
-  lit_.Set("uRim", m.GetFloat(kRimLight, rim));
+  lit.Set("uPat", pattern);
+  lit.Set("uRim", m.GetFloat(kRimLight, rim));
   glBindVertexArray(it.gpu->vao.Get());
   glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
 }

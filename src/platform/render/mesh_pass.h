@@ -71,13 +71,16 @@ class MeshPass {
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void Collect(const GameObject& obj, const std::vector<const GameObject*>& excluded, const ViewSetup& view);
   void RenderShadowMap();
+  // Sets the lights on every mesh program; the full one is left in use.
   void SetLights(const ViewSetup& view, bool shadows);
+  void SetLights(const Program& p, const ViewSetup& view, bool shadows);
   void DrawItem(const Item& item);
   // The casters flattened onto the floor along the key light, dark where they touch it and
   // fading with height; only on pixels where the floor is the visible surface (stencil 1).
   void DrawContactShadows(const ViewSetup& view);
 
-  Program lit_, depth_, sky_, particle_, contact_;
+  Program lit_, flat_, depth_, sky_, particle_, contact_;
+  bool flatInUse_ = false;  // which mesh program DrawItem left in use
   bool cheap_;
   float floorY_ = 0.0f;
   bool haveFloor_ = false;

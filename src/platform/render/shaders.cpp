@@ -64,9 +64,7 @@ const char* const kMeshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
-in vec3 vLit;
 out vec4 fragColor;
-uniform int uCheap;
 uniform int uLook;
 uniform vec4 uColor;
 uniform vec4 uEmission;
@@ -87,6 +85,9 @@ uniform float uShadowTexel;
 uniform int uHasShadow;
 
 float Shadow(vec3 n) {
+#ifdef NO_SHADOW_MAP
+  return 1.0;
+#else
   if (uHasShadow == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -106,6 +107,7 @@ float Shadow(vec3 n) {
     for (int x = 0; x < 4; ++x)
       sum += texture(uShadow, vec3(p.xy + (vec2(x, y) - 1.5) * step, p.z - bias));
   return sum / 16.0;
+#endif
 }
 
 // 1 inside a band of `width` (fraction of the period) around each integer of t, antialiased.
@@ -129,10 +131,6 @@ float FloorPool() { return mix(1.04, 0.86, smoothstep(0.15, 0.75, length(vUv - 0
 void main() {
   if (uLook == 2) {
     fragColor = vec4(uColor.rgb + uEmission.rgb, uColor.a);
-    return;
-  }
-  if (uCheap == 1 && uLook == 1) {
-    fragColor = vec4(Shoulder(vLit * FloorPool() + uEmission.rgb * 0.6), uColor.a);
     return;
   }
   vec3 base = uColor.rgb;
@@ -199,6 +197,27 @@ void main() {
   if (uLook == 6) color += vec3(0.22) * fresnelBoost * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
   if (uLook == 1) color *= FloorPool();
   fragColor = vec4(Shoulder(color + uEmission.rgb * 0.6), uColor.a);
+}
+)";
+
+// The low path's floor and backdrop, a program of their own: llvmpipe runs every branch of a
+// shader under a mask, so the one above would cost its patterns and shadow taps on every pixel
+// of the largest surfaces. Unlit, or lit per vertex by the vertex shader (vLit).
+const char* const kFlatFragment = R"(in vec2 vUv;
+in vec3 vLit;
+out vec4 fragColor;
+uniform int uLook;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+void main() {
+  if (uLook == 2) {
+    fragColor = vec4(uColor.rgb + uEmission.rgb, uColor.a);
+    return;
+  }
+  // The floor's pool of light and the soft shoulder of the full shader.
+  vec3 color = vLit * mix(1.04, 0.86, smoothstep(0.15, 0.75, length(vUv - 0.5))) + uEmission.rgb * 0.6;
+  vec3 over = max(color - 0.8, 0.0);
+  fragColor = vec4(min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2)), uColor.a);
 }
 )";
 

@@ -7,6 +7,9 @@ namespace plat::render::shaders {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kFlatFragment;
+// Defined in front of kMeshFragment, it drops the shadow map lookups (the low path has none).
+inline constexpr const char* kNoShadowMap = "#define NO_SHADOW_MAP\n";
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kContactShadowVertex;

@@ -48,6 +48,10 @@ inline __attribute__((always_inline)) void ClosestSegmentParams(const glm::vec3&
   }
 }
 
+inline bool Overlap(const glm::vec3& alo, const glm::vec3& ahi, const glm::vec3& blo, const glm::vec3& bhi) {
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+}
+
 // Normal from B to A for coincident closest points: anything perpendicular to both segments.
 glm::vec3 FallbackNormal(const glm::vec3& da, const glm::vec3& db) {
   glm::vec3 n = glm::cross(da, db);
@@ -101,8 +105,11 @@ void RopeWorld::BuildCandidates(float dt) {
   if (phases < 2) return;
   // Bounding boxes of runs of kChunk consecutive segments, tested rope against rope, and only
   // overlapping runs are opened. A rope is a chain, so its runs are compact; this beats the
-  // uniform grid and sweep-and-prune I tried first, which both paid for the rope slack piled on
-  // the floor, where a rope's own segments crowd every cell and every axis.
+  // uniform grid and sweep-and-prune over single segments I tried first, which both paid for the
+  // rope slack piled on the floor, where a rope's own segments crowd every cell and every axis.
+  // The runs themselves are paired by sort-and-sweep along the axis they spread most on, not
+  // all against all; the overlapping pairs are then opened in the order the all-against-all
+  // loop visits them (run index, then segment), so the candidate list is the same.
   chunks_.clear();
   for (int begin = 0; begin < static_cast<int>(segments_.size());) {
     const int rope = segments_[begin].rope;
@@ -117,47 +124,71 @@ void RopeWorld::BuildCandidates(float dt) {
     chunks_.push_back(c);
     begin = end;
   }
-  auto overlap = [](const glm::vec3& alo, const glm::vec3& ahi, const glm::vec3& blo, const glm::vec3& bhi) {
-    return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
-  };
-  for (std::size_t ci = 0; ci < chunks_.size(); ++ci) {
+  SweepChunks();
+  for (const auto& [ci, cj] : chunkPairs_) {
     const Chunk& ca = chunks_[ci];
-    const int phaseA = ropes_[ca.rope].phase;
-    for (std::size_t cj = ci + 1; cj < chunks_.size(); ++cj) {
-      const Chunk& cb = chunks_[cj];
-      if (cb.rope == ca.rope || ropes_[cb.rope].phase == phaseA || !overlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
-      for (int i = ca.begin; i < ca.end; ++i) {
-        const Segment& a = segments_[i];
-        if (!overlap(a.lo, a.hi, cb.lo, cb.hi)) continue;
-        for (int j = cb.begin; j < cb.end; ++j) {
-          const Segment& b = segments_[j];
-          if (!overlap(a.lo, a.hi, b.lo, b.hi)) continue;
-          const Particle* pa = &particles_[a.particle];
-          const Particle* pb = &particles_[b.particle];
-          const float threshold = a.reach + b.reach + def_.contactMargin;
-          // Midpoints (the boxes' centres) further apart than both half lengths, both radii and
-          // the threshold: no closer point pair can be within it.
-          const glm::vec3 mid = (a.lo + a.hi - b.lo - b.hi) * 0.5f;
-          const float bound = a.half + b.half + pa->radius + pb->radius + threshold;
-          if (glm::dot(mid, mid) > bound * bound) continue;
-          // The exact gap now against how far both may travel this step: most boxes that
-          // overlap belong to capsules that cannot meet before the next broad phase, and
-          // dropping them here saves a closest-point test in every substep.
-          float s, t;
-          ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
-          float gap =
-              glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
-          if (gap > threshold) continue;
-          // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
-          // its other contacts during the step.
-          const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
-          pairs_.push_back(Pair{a.particle, b.particle, motion, 0,
-                                static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
-                                static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
-        }
+    const Chunk& cb = chunks_[cj];
+    for (int i = ca.begin; i < ca.end; ++i) {
+      const Segment& a = segments_[i];
+      if (!Overlap(a.lo, a.hi, cb.lo, cb.hi)) continue;
+      for (int j = cb.begin; j < cb.end; ++j) {
+        const Segment& b = segments_[j];
+        if (!Overlap(a.lo, a.hi, b.lo, b.hi)) continue;
+        const Particle* pa = &particles_[a.particle];
+        const Particle* pb = &particles_[b.particle];
+        const float threshold = a.reach + b.reach + def_.contactMargin;
+        // Midpoints (the boxes' centres) further apart than both half lengths, both radii and
+        // the threshold: no closer point pair can be within it.
+        const glm::vec3 mid = (a.lo + a.hi - b.lo - b.hi) * 0.5f;
+        const float bound = a.half + b.half + pa->radius + pb->radius + threshold;
+        if (glm::dot(mid, mid) > bound * bound) continue;
+        // The exact gap now against how far both may travel this step: most boxes that
+        // overlap belong to capsules that cannot meet before the next broad phase, and
+        // dropping them here saves a closest-point test in every substep.
+        float s, t;
+        ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
+        float gap =
+            glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
+        if (gap > threshold) continue;
+        // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
+        // its other contacts during the step.
+        const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
+        pairs_.push_back(Pair{a.particle, b.particle, motion, 0,
+                              static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
+                              static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
       }
     }
   }
+}
+
+void RopeWorld::SweepChunks() {
+  chunkPairs_.clear();
+  const int n = static_cast<int>(chunks_.size());
+  if (n < 2) return;
+  // The axis along which the runs' centres spread most separates them best.
+  glm::vec3 mean(0.0f), sq(0.0f);
+  for (const Chunk& c : chunks_) {
+    const glm::vec3 m = (c.lo + c.hi) * 0.5f;
+    mean += m;
+    sq += m * m;
+  }
+  mean /= static_cast<float>(n);
+  const glm::vec3 spread = sq / static_cast<float>(n) - mean * mean;
+  const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  sweepOrder_.resize(n);
+  for (int i = 0; i < n; ++i) sweepOrder_[i] = i;
+  std::sort(sweepOrder_.begin(), sweepOrder_.end(),
+            [&](int a, int b) { return chunks_[a].lo[axis] < chunks_[b].lo[axis]; });
+  for (int k = 0; k < n; ++k) {
+    const Chunk& ca = chunks_[sweepOrder_[k]];
+    const int phaseA = ropes_[ca.rope].phase;
+    for (int m = k + 1; m < n && chunks_[sweepOrder_[m]].lo[axis] <= ca.hi[axis]; ++m) {
+      const Chunk& cb = chunks_[sweepOrder_[m]];
+      if (cb.rope == ca.rope || ropes_[cb.rope].phase == phaseA || !Overlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
+      chunkPairs_.push_back(std::minmax(sweepOrder_[k], sweepOrder_[m]));
+    }
+  }
+  std::sort(chunkPairs_.begin(), chunkPairs_.end());
 }
 
 void RopeWorld::SolveRopeContacts() {

@@ -17,14 +17,15 @@
 //
 // Contacts are capsule (segment-to-segment) contacts between ropes of different phase; a rope
 // never collides with its own phase. Once per step a broad phase (bounding boxes of runs of
-// eight segments, rope against rope, then an exact gap test against how far both can travel in
-// the step) lists the segment pairs that can meet; every substep solves those. Particles also
-// collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
+// eight segments paired by sort-and-sweep, rope against rope, then an exact gap test against how
+// far both can travel in the step) lists the segment pairs that can meet; every substep solves
+// those. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
 // capacity from step to step.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -201,6 +202,9 @@ class RopeWorld {
   void SolveRopeContacts();
   void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
+  // Fills chunkPairs_ with the overlapping runs of different, colliding ropes (lower index first,
+  // sorted).
+  void SweepChunks();
   void GatherContacts();
   float SegmentRest(const Rope& r, int localSegment) const {
     return localSegment == r.active - 2 ? r.headRest : r.spacing;
@@ -225,6 +229,8 @@ class RopeWorld {
   };
   static constexpr int kChunk = 8;
   std::vector<Chunk> chunks_;
+  std::vector<int> sweepOrder_;                     // chunks_ by their low edge on the sweep axis
+  std::vector<std::pair<int, int>> chunkPairs_;     // overlapping runs, as the all-pairs loop meets them
   std::vector<Pair> pairs_;
   std::vector<Contact> contacts_;
   std::vector<int> dedupe_;            // GatherContacts: open-addressing table of contact indices

@@ -10,7 +10,7 @@
 JOBS ?= $(shell nproc)
 PRESET_DIR = build/default
 
-.PHONY: play test deps build build-asan test-asan fuzz bench fairness randplay clean web play-web test-web web-test-deps measure-web
+.PHONY: play test deps build build-asan test-asan fuzz bench fairness randplay reliability clean web play-web test-web web-test-deps measure-web
 
 deps:
 	./scripts/install-deps.sh
@@ -37,6 +37,11 @@ test-asan: build-asan
 
 fuzz: deps
 	./scripts/run-fuzzers.sh
+
+# Every reliability campaign at full length, with its figures (docs/reliability.md); make test
+# runs their short fixed-seed slices.
+reliability: build build-asan
+	./scripts/run-reliability.sh
 
 # Every legal move of every reachable position of every shipped board, through the whole game, at
 # two paces and four frame rates (tools/fairness/README.md). Hours on a few cores.

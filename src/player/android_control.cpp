@@ -128,28 +128,28 @@ void AndroidControl::PlayShock(std::int64_t val) {
 }
 
 void AndroidControl::CompleteCallback() {
-  plat::Log("AndroidControl call succ");
+  answerLog_.Log("AndroidControl call succ");
   Run(AdCompleteCallback);
   MyGameInfo::isVedioing = false;
 }
 
 void AndroidControl::IntCompleteCallback() {
-  plat::Log("AndroidControl call succ");
+  answerLog_.Log("AndroidControl call succ");
   Run(AdIntCompleteCallback);
 }
 
 void AndroidControl::IntExtraParamsCompleteCallback(const std::string& info) {
-  plat::Log("AndroidControl call succ");
+  answerLog_.Log("AndroidControl call succ");
   if (Callback2 handler = AdIntExtraParamsCallback) handler(info);
 }
 
 void AndroidControl::SkipCallback() {
-  plat::Log("AndroidControl call Fail");
+  answerLog_.Log("AndroidControl call Fail");
   Run(AdSkipCallback);
 }
 
 void AndroidControl::ErrorCallback() {
-  plat::Log("AndroidControl call Fail");
+  answerLog_.Log("AndroidControl call Fail");
   Run(AdErrorCallback);
 }
 

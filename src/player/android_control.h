@@ -13,6 +13,7 @@
 #include <string>
 
 #include "rules/singleton.h"
+#include "platform/engine/log.h"
 #include "platform/host/host_message.h"
 
 class AndroidControl : public Singleton<AndroidControl> {
@@ -76,4 +77,9 @@ class AndroidControl : public Singleton<AndroidControl> {
 
  protected:
   void Init() override;
+
+ private:
+  // One line per answer, as the host's answers are logged, but a host answering in a loop gets
+  // its lines rate-limited (and counted) instead of filling the disk.
+  plat::LogLimiter answerLog_{"AndroidControl"};
 };

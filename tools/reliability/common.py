@@ -20,6 +20,10 @@ def read_save(data_dir):
         db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
         try:
             verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
+            tables = db.execute("SELECT name FROM sqlite_schema WHERE type = 'table'").fetchall()
+            # A file whose creation never committed is empty, and the game starts it afresh.
+            if verdict == "ok" and not tables and db.execute("PRAGMA application_id").fetchone()[0] == 0:
+                return "ok", {}
             rows = dict(db.execute("SELECT key, value FROM prefs").fetchall()) if verdict == "ok" else {}
         except sqlite3.DatabaseError as e:
             verdict, rows = str(e), {}

@@ -1,0 +1,25 @@
+// The WAV loader's first line of defence fed arbitrary bytes: the layout check accepts a file
+// only when every chunk it declares fits, and then SDL's decoder (the loader's next step) must
+// decode it without reading past it or asking for more than the file could hold.
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/audio/wav_layout.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (plat::WavLayoutProblem(bytes)) return 0;
+  SDL_AudioSpec spec{};
+  Uint8* pcm = nullptr;
+  Uint32 len = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len)) {
+    if (len > size) std::abort();  // samples the file does not hold
+    SDL_FreeWAV(pcm);
+  }
+  return 0;
+}

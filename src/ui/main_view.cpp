@@ -322,6 +322,10 @@ void MainView::RouteWin() {
     plat::Log("MainView: a win routed after its board was left; ignored");
     return;
   }
+  // The result window takes over the screen: a shop opened in the bar's second (the start page
+  // offers it, and a board may be won there) closes, and with it the camera's close-up; left open
+  // it would stay behind the next board with the camera on the skins.
+  if (ui.IsOpenWindow("ShopView")) ui.CloseWind("ShopView");
   auto step = MyGameInfo::BeginStep();
   info.SetKeyProgress(winKeyProgress_);
   info.SetBoxProgress(winBoxProgress_);

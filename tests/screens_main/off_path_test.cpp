@@ -220,6 +220,23 @@ TEST(WinRoutingTest, ARestartOrSkipInTheSecondAfterAWinCancelsTheWinsRouting) {
   }
 }
 
+TEST(WinRoutingTest, AShopOpenedInTheSecondAfterAWinClosesWhenTheWinIsRouted) {
+  World w(OnLevel3);  // the start page takes moves and offers the shop
+  const glm::vec3 play = plat::Camera::Main()->transform().Position();
+  w.WinBoard();
+  w.Click("MainView/btnShop");
+  ASSERT_TRUE(w.Showing("ShopView"));
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("WinView"));
+  EXPECT_FALSE(w.Showing("ShopView"));
+  EXPECT_EQ(plat::Camera::Main()->transform().Position(), play);
+  w.Wait(3.1f);
+  w.Click("WinView/btnNo");
+  ASSERT_TRUE(w.Showing("MainView"));
+  EXPECT_FALSE(Hc().isMoving);
+  EXPECT_EQ(Info().currLevel(), 4);
+}
+
 // ---- 5. one request, one reward
 
 TEST(VideoRewardTest, ACompletionReportedTwiceRewardsOnce) {

@@ -25,6 +25,7 @@ constexpr int kChallenges = 14;
 constexpr int kDrawPrice = 2000;
 constexpr int kShopVideoGold = 800;
 constexpr int kChestLow = 50, kChestHigh = 149;
+constexpr int kChests = 3;  // a visit opens each of three chests at most once
 
 // The window that asks for each rewarded video.
 std::string WindowOf(const std::string& placement) {
@@ -72,7 +73,8 @@ bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::lessTha
 void Checker::AddTokensForVideo(const std::string& placement) {
   if (placement == "gold_video" && !winPaid_) tokens_.push_back({"the win window's tripled reward", 3 * winReward_, 3 * winReward_});
   if (placement == "shop_gold_video") tokens_.push_back({"the shop's gold video", kShopVideoGold, kShopVideoGold});
-  if (placement == "key_video") tokens_.push_back({"a chest opened by a key video", kChestLow, kChestHigh});
+  if (placement == "key_video" && boxChests_ < kChests)
+    tokens_.push_back({"a chest opened by a key video", kChestLow, kChestHigh});
   if (placement == "box_fb_video" && !boxDoubled_) tokens_.push_back({"the chest visit doubled", boxGold_, boxGold_});
   if (placement == "jump_video") skipAllowed_ = true;
 }
@@ -88,7 +90,7 @@ void Checker::AddTokensForPath(const std::string& path) {
     if (n >= 1 && n <= kChallenges) tokens_.push_back({"a challenge's price", -challengeCost_[n], -challengeCost_[n]});
   }
   if (path == "ShopView/btnUnlock") tokens_.push_back({"the shop's draw", -kDrawPrice, -kDrawPrice});
-  if (path == "BoxView/btn1" || path == "BoxView/btn2" || path == "BoxView/btn3")
+  if ((path == "BoxView/btn1" || path == "BoxView/btn2" || path == "BoxView/btn3") && boxChests_ < kChests)
     tokens_.push_back({"a chest", kChestLow, kChestHigh});
   // Off Android a rewarded video completes inside the press that asked for it.
   if (!android_) {
@@ -146,7 +148,7 @@ void Checker::OnGold(int before, int after, std::vector<Violation>& out) {
   if (it->cause == "the win window's collect" || it->cause == "the win window's tripled reward") winPaid_ = true;
   if (it->cause == "the challenge reward") challengeWinPaid_ = true;
   if (it->cause == "the chest visit doubled") boxDoubled_ = true;
-  if (it->cause == "a chest" || it->cause == "a chest opened by a key video") boxGold_ += delta;
+  if (it->cause == "a chest" || it->cause == "a chest opened by a key video") boxGold_ += delta, ++boxChests_;
   // A cause pays once per step; the two kinds of chest token stand for the same opening.
   bool chest = it->cause == "a chest" || it->cause == "a chest opened by a key video";
   tokens_.erase(it);
@@ -237,7 +239,7 @@ std::vector<Violation> Checker::After(const Session& s, const Step& step) {
         ++showing_[e.text];
         if (e.text == "WinView") winPaid_ = false;
         if (e.text == "ChallengeWinView") challengeWinPaid_ = false;
-        if (e.text == "BoxView") boxGold_ = 0, boxDoubled_ = false;
+        if (e.text == "BoxView") boxGold_ = 0, boxChests_ = 0, boxDoubled_ = false;
         break;
       case GameEvent::Kind::HostCall:
         if (e.text == "showRwAd") {

@@ -269,6 +269,7 @@ Tally BoardPlayer::PlaySolution(const ShippedBoard& board, const Pace& pace) {
     world_.Driver().TapPoint(m.to);
     const unsigned left = before & ~RopesOnBoard(gm);
     Judge(t, expected, left, board.board.ropeCount);
+    if (left != (expected.freed & ~expected.wound) && std::getenv("FAIRNESS_DEBUG")) DescribeContacts(world_, board.board.ropeCount);
     if (left != (expected.freed & ~expected.wound) && t.faults.size() < 5)
       t.faults.push_back(board.Name() + " (recorded solution), " + pace.name + " pace, " +
                          std::to_string(std::lround(1.0f / world_.frameTime)) + " fps: " + MoveText(m) + ": left mask " +

@@ -19,6 +19,7 @@
 #include "platform/scene/ui_components.h"
 #include "player/android_helper.h"
 #include "player/language_manager.h"
+#include "player/my_game_info.h"
 #include "ui/register_ui.h"
 #ifdef SNARLIX_HAS_DESKTOP
 #include "app/desktop_shell.h"
@@ -137,6 +138,7 @@ int RunGame(const Options& o) {
 #endif
   RegisterAllComponents();
   plat::Runtime rt(def);
+  if (o.colourSafe) MyGameInfo::Instance().SetIsColourSafe(*o.colourSafe ? 1 : 0);
   rt.LoadScene("scenes/board");
   if (def.headless) return RunHeadless(rt, o);
 #ifdef SNARLIX_HAS_DESKTOP

@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;
   std::string language;
   bool fullscreen = false;
+  std::optional<bool> colourSafe;  // given: stored as the player's setting before the board loads
   std::string quality = "auto";  // auto | low | high: the render path
   float renderScale = 1.0f;      // 0.25..1
 };

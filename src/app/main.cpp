@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
                  "--autoplay, that runs first (1/60 s frames) and the N frames follow");
   cli.add_option("--language", o.language, "System language override (English, ChineseSimplified, French, ...)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+  cli.add_flag("--colour-safe,!--no-colour-safe", o.colourSafe,
+               "Ropes told apart without colour (a mark per rope and a palette for colour-blind players); "
+               "stored as a setting until --no-colour-safe");
   cli.add_option("--quality", o.quality,
                  "Render path: low (no MSAA, no shadow map; for software GL and weak GPUs), high, or auto (default: "
                  "low on a software GL driver)")

@@ -199,7 +199,10 @@ void RuntimeRope::ChangeMaterial(int id) {
 
 void RuntimeRope::ChangeColor() {
   glm::vec4 c = RopeColor(ropeId);
-  if (auto* r = gameObject().GetComponent<plat::MeshRenderer>()) r->GetMaterial().SetColor(c);
+  if (auto* r = gameObject().GetComponent<plat::MeshRenderer>()) {
+    r->GetMaterial().SetColor(c);
+    r->GetMaterial().SetFloat("_SafeMark", static_cast<float>(RopeMark(ropeId)));
+  }
   if (plat::GameObject* head = Head())
     if (auto* p = head->GetComponent<Pin>()) p->ChangeColor(c);
   if (plat::GameObject* end = End())

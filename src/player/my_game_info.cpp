@@ -92,6 +92,8 @@ void MyGameInfo::SetCurrGang(int value) {
 }
 int MyGameInfo::IsVibrator() const { return Store().GetInt("vibrator", 0); }
 void MyGameInfo::SetIsVibrator(int value) { Store().SetInt("vibrator", value); }
+int MyGameInfo::IsColourSafe() const { return Store().GetInt("colourSafe", 0) == 1 ? 1 : 0; }
+void MyGameInfo::SetIsColourSafe(int value) { Store().SetInt("colourSafe", value == 1 ? 1 : 0); }
 int MyGameInfo::IsFristLogin() const { return Store().GetInt("fristLogin", 0); }
 void MyGameInfo::SetIsFristLogin(int value) { Store().SetInt("fristLogin", value); }
 

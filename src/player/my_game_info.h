@@ -47,6 +47,19 @@ class MyGameInfo : public Singleton<MyGameInfo> {
       glm::vec4(24 / 255.0f, 64 / 255.0f, 221 / 255.0f, 1.0f),   // 1840DD
   };
 
+  // The colour-safe look (a setting, off by default): rope ids 0..3 take these colours, chosen to
+  // stay apart under protanopia, deuteranopia and tritanopia (tools/colour_check/palette.py), and
+  // each rope id wears its own mark. Orange and red of the table were the pair that merged; red
+  // gives way to purple and orange turns deeper, yellow and cyan stay.
+  std::array<glm::vec4, 4> colourSafeRopeColors = {
+      glm::vec4(213 / 255.0f, 94 / 255.0f, 0.0f, 1.0f),           // D55E00
+      glm::vec4(255 / 255.0f, 225 / 255.0f, 77 / 255.0f, 1.0f),   // FFE14D
+      glm::vec4(52 / 255.0f, 255 / 255.0f, 255 / 255.0f, 1.0f),   // 34FFFF
+      glm::vec4(139 / 255.0f, 31 / 255.0f, 168 / 255.0f, 1.0f),   // 8B1FA8
+  };
+  int IsColourSafe() const;  // 1 on, 0 off (stored as "colourSafe")
+  void SetIsColourSafe(int value);
+
   // The level data loader; its sheets are loaded by OnInit.
   plat::SheetLoader sheetLoader;
 

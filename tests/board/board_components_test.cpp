@@ -16,6 +16,7 @@
 #include "platform/scene/collider.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
+#include "player/my_game_info.h"
 #include "platform/scene/rigidbody.h"
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
@@ -219,3 +220,33 @@ TEST(BoardSceneTest, TheWholeBoardIsInViewAndThePointsAreEasyToHit) {
 }
 
 }  // namespace
+
+// The colour-safe setting: off, the ropes wear the table's colours and no mark; on, the palette
+// that stays apart under colour deficiencies and a mark per rope id, on rope, head and end alike.
+TEST(ColourSafeTest, TheSettingSwitchesPaletteAndMarksOfEveryRope) {
+  BoardWorld w;
+  w.Start(16);  // four ropes
+  MyGameInfo& info = MyGameInfo::Instance();
+  MyGameManager& gm = MyGameManager::Instance();
+  auto material = [&](int id) -> plat::Material& { return w.Rope(id).gameObject().GetComponent<plat::MeshRenderer>()->GetMaterial(); };
+  struct Case {
+    int setting;
+    bool safe;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{0, false}}) {
+    info.SetIsColourSafe(c.setting);
+    gm.ChangeColor();
+    for (int id = 0; id < 4; ++id) {
+      const glm::vec4 want = c.safe ? info.colourSafeRopeColors[static_cast<std::size_t>(id)] : info.ropeColors[static_cast<std::size_t>(id)];
+      EXPECT_EQ(material(id).Color(), want) << "rope " << id << " safe " << c.safe;
+      EXPECT_EQ(material(id).GetFloat("_SafeMark", -1), c.safe ? id + 1.0f : 0.0f) << "rope " << id;
+      auto* head = w.Control().heads[static_cast<std::size_t>(id)]->GetComponent<plat::MeshRenderer>();
+      if (head) {
+        EXPECT_EQ(head->GetMaterial().Color(), want) << "head " << id;
+      }
+    }
+  }
+  EXPECT_EQ(info.IsColourSafe(), 0);
+  info.SetIsColourSafe(7);  // anything but 1 is off
+  EXPECT_EQ(info.IsColourSafe(), 0);
+}

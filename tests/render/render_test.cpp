@@ -365,6 +365,48 @@ TEST(FitViewportTest, KeepsTheDesignProportionsCentred) {
   }
 }
 
+// The colour-safe marks: each rope wears dark marks over its own colour (its look kept), and
+// only with the material's "_SafeMark" set.
+TEST_F(RenderTest, ColourSafeMarksDarkenPartOfEachRope) {
+  BoardFixture board;
+  // Pixels along each rope, from its head down, much darker than the rope's typical brightness.
+  auto darkShare = [&](const Picture& p, int rope) {
+    int dark = 0, total = 0;
+    std::vector<float> lum;
+    for (float t = 0.08f; t < 0.5f; t += 0.004f) {
+      glm::vec3 s = board.camera->WorldToScreenPoint(board.RopePoint(rope, t));
+      // The darkest of a few pixels across the rope: a mark running along it may lie off its axis.
+      float l = 3.0f;
+      for (int dx = -2; dx <= 2; ++dx) {
+        glm::vec3 c = p.At(static_cast<int>(s.x) + dx, p.height - 1 - static_cast<int>(s.y));
+        l = std::min(l, c.r + c.g + c.b);
+      }
+      lum.push_back(l);
+    }
+    std::vector<float> sorted = lum;
+    std::sort(sorted.begin(), sorted.end());
+    const float typical = sorted[sorted.size() * 3 / 4];
+    for (float l : lum) {
+      dark += l < 0.5f * typical;
+      ++total;
+    }
+    return static_cast<float>(dark) / static_cast<float>(total);
+  };
+  const Picture before = Render(board, false, false);
+  std::vector<plat::GameObject*> ropes;
+  for (int i = 0; i < BoardFixture::kRopes; ++i) {
+    auto* r = board.scene.Find("Rope" + std::to_string(i + 1));
+    ASSERT_NE(r, nullptr);
+    r->GetComponent<plat::MeshRenderer>()->material.SetFloat("_SafeMark", static_cast<float>(i + 1));
+  }
+  const Picture after = Render(board, false, false);
+  plat::render::WritePng(OutDir() + "/board_colour_safe.png", after.width, after.height, after.rgba);
+  for (int i = 0; i < BoardFixture::kRopes; ++i) {
+    // Looks have dark grooves of their own (the braid); the mark adds clearly more.
+    EXPECT_GT(darkShare(after, i), darkShare(before, i) + 0.06f) << "rope " << i << " wears its mark";
+  }
+}
+
 class WindowEventTest : public RenderTest {
  protected:
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {

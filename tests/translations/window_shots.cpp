@@ -1,6 +1,6 @@
 // Screenshots of every window of the game in one language, in the real game (real assets, a
 // fresh save in a temporary folder), through the desktop shell's screenshot mode; not a test:
-//   window_shots OUT_DIR LANGUAGE [LEVEL]
+//   window_shots OUT_DIR LANGUAGE [LEVEL [colour-safe]]
 // writes start.png (the start page of LEVEL, 14 by default), play.png, challenge.png,
 // challenge_play.png, challenge_win.png, win.png, fail.png, exit.png, noad.png, shop.png
 // (the rope tab), shop_pin.png, shop_bar.png, box.png and gift.png into OUT_DIR.
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     info.SetCurrLevel(level);
     info.SetPlayerLevel(level);
     info.SetGolds(2600);
+    info.SetIsColourSafe(argc > 4 && std::string(argv[4]) == "colour-safe" ? 1 : 0);
     info.SetChallengeLevelState(1, 1);
     info.SetChallengeScore(1, "12");
     info.SetChallengeLevelState(2, -1);

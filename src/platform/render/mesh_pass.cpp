@@ -299,6 +299,9 @@ void MeshPass::DrawItem(const Item& it) {
     rim = 0.15f;
   }
   lit.Set("uPat", pattern);
+  // The colour-safe look's per-rope mark (0 none); only rope looks wear one.
+  static const std::string kSafeMark = "_SafeMark";
+  lit.Set("uMark", rope >= 0 && rope < 5 ? static_cast<int>(m.GetFloat(kSafeMark, 0.0f) + 0.5f) : 0);
   lit.Set("uRim", m.GetFloat(kRimLight, rim));
   glBindVertexArray(it.gpu->vao.Get());
   glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);

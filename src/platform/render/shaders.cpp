@@ -71,6 +71,7 @@ uniform vec4 uEmission;
 uniform float uSmooth;
 uniform float uMetallic;
 uniform vec4 uPat;
+uniform int uMark;
 uniform float uRim;
 uniform vec3 uEye;
 uniform vec3 uKeyDir;
@@ -179,6 +180,28 @@ void main() {
     float aa = max(fwidth(d), 1e-4);
     float dotMask = 1.0 - smoothstep(uPat.z - aa, uPat.z + aa, d);
     base = mix(base, mix(base, vec3(1.0), clamp(uPat.w * 1.6, 0.0, 1.0)), dotMask);
+  }
+
+  if (uMark > 0) {
+    // Colour-safe marks, dark on any rope colour, so ropes differ without their colour:
+    // 1 wide bands across, 2 rows of dots, 3 pairs of thin rings, 4 one spiral; all four read from
+    // any side of the tube.
+    float m = 0.0;
+    if (uMark == 1) {
+      m = Band(vUv.y * 0.8, 0.34);
+    } else if (uMark == 2) {
+      vec2 g = vec2(vUv.x * 3.0, vUv.y * 1.2);
+      g.x += 0.5 * floor(g.y);
+      float d = length(fract(g) - 0.5);
+      float aa = max(fwidth(d), 1e-4);
+      m = 1.0 - smoothstep(0.26 - aa, 0.26 + aa, d);
+    } else if (uMark == 3) {
+      float t = vUv.y * 0.6;
+      m = max(Band(t, 0.09), Band(t + 0.2, 0.09));
+    } else {
+      m = Band(vUv.x + vUv.y * 0.45, 0.3);
+    }
+    base = mix(base, base * 0.22, m);
   }
 
   float shadow = Shadow(n);

@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "platform/gui/text.h"
 #include "platform/host/system_language.h"
 #include "platform/host/web_host_backend.h"
+#include "platform/render/frame_signature.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/camera.h"
@@ -38,6 +40,7 @@ using json = nlohmann::json;
 // Where the data package puts things in the page's file system (see src/app/web/CMakeLists.txt).
 constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kFontPath = "/fonts/ui.ttf";
+constexpr long kFramesPerBatch = 30;
 
 EM_JS(void, snarlix_page_event, (const char* type, const char* detailJson), {
   window.dispatchEvent(new CustomEvent(UTF8ToString(type), {detail : JSON.parse(UTF8ToString(detailJson))}));
@@ -97,6 +100,8 @@ struct WebGame {
   float nextDt = 0;
   bool shown = false;
   bool over = false;
+  std::uint64_t shownSignature = 0;  // what the canvas shows
+  long drawnFrames = 0;
   // Game logic time per frame (the runtime's frame, not the drawing), for the stats probe.
   long logicFrames = 0;
   double logicMsSum = 0, logicMsMax = 0;
@@ -104,6 +109,9 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
+// Draws the frame when its picture changed (as the desktop shell does): a canvas nobody draws
+// into keeps showing its last frame, so an idle board costs no rendering. A resize changes the
+// signature (and clears the canvas), so it is always redrawn.
 void Draw(WebGame& g) {
   plat::Runtime& rt = *g.rt;
   g.ui.Clear();
@@ -115,7 +123,11 @@ void Draw(WebGame& g) {
   in.drawableWidth = g.canvas->DrawableWidth();
   in.drawableHeight = g.canvas->DrawableHeight();
   in.viewport = g.canvas->GameArea();
+  const std::uint64_t signature = plat::render::FrameSignature(in);
+  if (g.shown && signature == g.shownSignature) return;
   g.renderer->RenderFrame(in);
+  g.shownSignature = signature;
+  ++g.drawnFrames;
 }
 
 void Stop(WebGame& g, const char* event) {
@@ -134,14 +146,22 @@ void RunFrame(WebGame& g) {
   const double now = emscripten_get_now();
   const float realDt = g.lastMs > 0 ? static_cast<float>((now - g.lastMs) / 1000.0) : plat::Runtime::kFixedStep;
   g.lastMs = now;
-  const bool frozen = g.options.freezeAt > 0 && g.rt->FramesRun() >= g.options.freezeAt;
+  const long freezeAt = g.options.freezeAt;
+  const bool frozen = freezeAt > 0 && g.rt->FramesRun() >= freezeAt;
   if (!frozen) {
     g.nextDt = g.options.fixedStep ? plat::Runtime::kFixedStep : realDt;
-    g.reporter->Frames(1);
-    const double logicMs = emscripten_get_now() - now;
-    ++g.logicFrames;
-    g.logicMsSum += logicMs;
-    if (logicMs > g.logicMsMax) g.logicMsMax = logicMs;
+    // Frames of fixed time on their way to a freeze are a picture being prepared (as the
+    // desktop's --screenshot frames are): several run per animation frame and only the last is
+    // drawn, so a software-rendered browser gets there in a second rather than in a minute.
+    const long batch = g.options.fixedStep && freezeAt > 0 ? std::min(kFramesPerBatch, freezeAt - g.rt->FramesRun()) : 1;
+    for (long i = 0; i < batch && !g.reporter->QuitRequested(); ++i) {
+      const double start = emscripten_get_now();
+      g.reporter->Frames(1);
+      const double logicMs = emscripten_get_now() - start;
+      ++g.logicFrames;
+      g.logicMsSum += logicMs;
+      if (logicMs > g.logicMsMax) g.logicMsMax = logicMs;
+    }
   }
   if (g.reporter->QuitRequested()) {
     Stop(g, "snarlix:quit");
@@ -273,6 +293,7 @@ EMSCRIPTEN_KEEPALIVE const char* snarlix_probe(const char* what) {
     auto& g = *g_game;
     if (w == "stats") {
       out = {{"frames", g.rt->FramesRun()},
+             {"drawn", g.drawnFrames},
              {"logicMsMean", g.logicFrames ? g.logicMsSum / static_cast<double>(g.logicFrames) : 0.0},
              {"logicMsMax", g.logicMsMax},
              // Real milliseconds of logic per second of game time: under 1000 the logic keeps up

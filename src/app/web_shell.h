@@ -24,7 +24,9 @@ struct WebOptions {
   std::string language;  // empty: the browser's language
   std::string quality = "auto";  // auto | low | high: the renderer's path (auto: low on a CPU renderer)
   bool fixedStep = false;  // every frame is exactly 1/60 s of game time (tests, comparisons)
-  long freezeAt = 0;       // > 0: after this many frames the game stops and the picture stays
+  // > 0: after this many frames the game stops and the picture stays; with fixedStep the frames
+  // before it run several to an animation frame, drawing only the last (a test's picture).
+  long freezeAt = 0;
 };
 
 // Reads the options the page passed (main's argv, from the page's URL); unknown or malformed

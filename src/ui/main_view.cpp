@@ -73,6 +73,9 @@ void MainView::OnShown() {
 }
 
 void MainView::Subscribe() {
+  // Shown again without a hide in between (a window re-shown over itself): never twice, or one
+  // copy of each handler would outlive the window.
+  Unsubscribe();
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo::Instance().UpdataGolds.Add(this, &MainView::Instance_UpdataDamond);
   gm.OnWin.Add(this, &MainView::ShowWin);

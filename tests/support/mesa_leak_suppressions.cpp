@@ -20,5 +20,7 @@ namespace {
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libLLVM\nleak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
-         "leak:libEGL.so\nleak:libGLX.so\nleak:libGL.so\nleak:libGLdispatch\n";
+         "leak:libEGL.so\nleak:libGLX.so\nleak:libGL.so\nleak:libGLdispatch\n"
+         // SDL's X11 video driver talks to D-Bus, which keeps its connection buffer for the process.
+         "leak:libdbus-1\n";
 }

@@ -22,8 +22,9 @@ const noErrors = (errors) => assert.deepEqual(errors, [], 'console errors');
 
 test('level 1 looks as on the desktop', async () => {
   const {page, errors} = await openPage(browser);
-  // The desktop reference: seed 3, 150 frames of exactly 1/60 s, the high render path.
-  await load(page, server.url + '?seed=3&fixed-step=1&freeze-at=150&quality=high');
+  // The desktop reference: seed 3, 150 frames of exactly 1/60 s, the high render path, the
+  // authored (Chinese) texts.
+  await load(page, server.url + '?seed=3&fixed-step=1&freeze-at=150&quality=high&language=ChineseSimplified');
   await waitFrames(page, 150);
   const shot = await page.screenshot({type: 'png'});
   fs.mkdirSync(path.join(repo, 'build/web-test'), {recursive: true});
@@ -121,6 +122,26 @@ test('a page host object gets the pipe protocol lines and its answers reach the 
   const frames = (await probe(page, 'stats')).frames;
   await waitFrames(page, frames + 3);
   assert.ok(warnings.some((w) => w.includes('NoSuchAnswer')), JSON.stringify(warnings));
+  noErrors(errors);
+  await page.close();
+});
+
+test('a browser that refuses its database says so once, and the game plays in memory', async () => {
+  const {page, errors} = await openPage(browser);
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text()); });
+  // As in a private window that offers no storage: opening the database fails.
+  await page.evaluateOnNewDocument(() => {
+    indexedDB.open = () => { throw new DOMException('storage is disabled', 'SecurityError'); };
+  });
+  await load(page, server.url);
+  await waitEvent(page, {event: 'window_shown', window: 'MainView'});
+  const told = warnings.filter((w) => w.startsWith('Preferences:'));
+  assert.equal(told.length, 1, JSON.stringify(warnings));
+  assert.match(told[0], /cannot use .*IndexedDB.*SecurityError.*progress will not be saved this run/);
+  // The game goes on: a lift on level 1 works.
+  await tapAt(page, 'point:' + level1.moves[0].from);
+  await waitEvent(page, {event: 'lift', point: level1.moves[0].from});
   noErrors(errors);
   await page.close();
 });

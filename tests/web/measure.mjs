@@ -32,8 +32,9 @@ try {
       const seconds = (Date.now() - t0) / 1000;
       console.log(`game logic: ${after.logicMsPerGameSecond.toFixed(0)} ms per second of game time ` +
                   `(${(after.logicMsPerGameSecond / 60).toFixed(2)} ms per 1/60 s step; keeps 60 Hz while under 1000); ` +
-                  `per drawn frame mean ${after.logicMsMean.toFixed(2)} ms, max ${after.logicMsMax.toFixed(1)} ms; ` +
-                  `drawn at ${((after.frames - before.frames) / seconds).toFixed(1)} fps`);
+                  `per frame run: mean ${after.logicMsMean.toFixed(2)} ms, max ${after.logicMsMax.toFixed(1)} ms; ` +
+                  `${((after.frames - before.frames) / seconds).toFixed(1)} frames/s run, ` +
+                  `${((after.drawn - before.drawn) / seconds).toFixed(1)} frames/s drawn (idle frames are not redrawn)`);
     }
     await page.close();
   }

@@ -14,10 +14,14 @@ game=${SNARLIX_BIN:-build/default/src/app/snarlix}
 cpu=$(mktemp)
 for ((r = 0; r < runs; ++r)); do
   data=$(mktemp -d) usage=$(mktemp)
+  # The exit code is the game's business. Wall time without perf in the way, then the CPU time
+  # of a second run under perf (a fresh data folder again).
   t0=$(date +%s%N)
-  # The exit code is the game's business.
-  perf stat -x, -e task-clock -o "$usage" "$game" --data-dir "$data" "${game_args[@]}" >/dev/null 2>&1 || true
+  "$game" --data-dir "$data" "${game_args[@]}" >/dev/null 2>&1 || true
   t1=$(date +%s%N)
+  rm -rf "$data"
+  data=$(mktemp -d)
+  perf stat -x, -e task-clock -o "$usage" "$game" --data-dir "$data" "${game_args[@]}" >/dev/null 2>&1 || true
   awk -F, '/task-clock/ {printf "%d\n", $1 * 1000}' "$usage" >>"$cpu"  # msec -> us
   rm -rf "$data" "$usage"
   echo $(( (t1 - t0) / 1000 ))

@@ -48,9 +48,7 @@ Look LookFromName(const std::string& look) {
 MeshPass::MeshPass(int shadowMapSize, bool cheap)
     : lit_("mesh", shaders::kMeshVertex,
            cheap ? std::string(shaders::kNoShadowMap) + shaders::kMeshFragment : std::string(shaders::kMeshFragment)),
-      depth_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
-      particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
       cheap_(cheap),
       emptyVao_(NewVertexArray()),
       shadowSize_(shadowMapSize) {
@@ -58,7 +56,10 @@ MeshPass::MeshPass(int shadowMapSize, bool cheap)
     flat_ = Program("flat", shaders::kMeshVertex, shaders::kFlatFragment);
     contact_ = Program("contact shadow", shaders::kContactShadowVertex, shaders::kContactShadowFragment);
   }
+  // Programs cost a compile on software GL, so the first frame makes only what it draws: the
+  // shadow program only with a shadow map, the particle program at the first particle.
   if (shadowSize_ > 0) {
+    depth_ = Program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowTex_ = NewTexture();
     glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);  // ES insists on this type
@@ -436,6 +437,7 @@ void MeshPass::DrawParticles(const std::vector<Particle>& particles, const ViewS
   const auto total = static_cast<GLsizei>(particleVerts_.size() / 10);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.Get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(), GL_STREAM_DRAW);
+  if (particle_.Id() == 0) particle_ = Program("particle", shaders::kParticleVertex, shaders::kParticleFragment);
   particle_.Use();
   particle_.Set("uViewProj", view.proj * view.view);
   glEnable(GL_DEPTH_TEST);

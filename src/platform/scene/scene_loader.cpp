@@ -55,8 +55,12 @@ void RegisterBuiltins(std::map<std::string, ComponentFactory>& r) {
     if (ctx.Has("mesh")) mr->mesh = ReadMesh(ctx.Raw("mesh"), ctx);
     if (ctx.Has("material")) {
       const json& m = ctx.Raw("material");
-      if (m.is_string())
+      if (m.is_string()) {
+        // A name that leads nowhere is this file's mistake, so this file is the one named.
+        if (!ResolveResource(m.get<std::string>(), ".json"))
+          ctx.Fail("material", "no material " + m.get<std::string>() + ".json in the assets folder");
         mr->material = Material::Load(m.get<std::string>());
+      }
       else if (m.is_object())
         mr->material = Material::Parse(m.dump(), ctx.File() + " (inline material of " + go.Path() + ")");
       else

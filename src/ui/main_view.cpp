@@ -196,6 +196,11 @@ void MainView::OnWindowHidden(plat::gui::Window* w) {
 
 void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
   config = std::make_shared<const ChallengeLevelsConfig>(row);
+  // A challenge always begins on the start page, also when it was chosen from the play page of a
+  // board: its start tap is what starts a clock, and a clock left from an earlier challenge must
+  // not run out on this one.
+  KillTimer();
+  Ctrl("start").SetSelectedIndex(1);
   Group("stepNum").SetVisible(true);
   Group("n17").SetVisible(false);
   if (row.challengeType() != 1) {

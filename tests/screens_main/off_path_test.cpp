@@ -395,6 +395,28 @@ TEST(BoardInputTest, ATimeChallengeTakesMovesOnlyWhileItsClockRuns) {
   EXPECT_EQ(Lifts(w), 0);
 }
 
+// Chosen from the play page of a board (the challenge button is there too), a time challenge
+// still opens on its start page: without it there is no start tap, no clock, and no move.
+TEST(BoardInputTest, ATimeChallengeChosenDuringABoardStartsOnItsStartPage) {
+  World w([](MyGameInfo& info) {
+    OnLevel3(info);
+    info.SetGolds(5000);  // two challenges in a row
+  });
+  StartIfOnStartPage(w);
+  ASSERT_NE(w.Page("MainView", "start"), kStartPage);
+  BuyChallenge(w, mainflow::kTimeChallenge);
+  EXPECT_EQ(w.Page("MainView", "start"), kStartPage);
+  w.Click("MainView/btnStart");
+  w.ClearEvents();
+  w.Driver().TapPoint(2);
+  EXPECT_EQ(Lifts(w), 1) << "the clock runs, so the board takes moves";
+  // A second time challenge chosen while this clock runs gets a clock of its own.
+  w.Wait(5.0f);
+  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.Wait(mainflow::kChallengeTime - 2.0f);
+  EXPECT_FALSE(w.Showing("FailView")) << "the earlier clock was stopped";
+}
+
 // ---- 8. the clock under the exit dialog
 
 TEST(BoardInputTest, TheExitDialogStopsATimeChallengesClock) {

@@ -395,26 +395,26 @@ TEST(BoardInputTest, ATimeChallengeTakesMovesOnlyWhileItsClockRuns) {
   EXPECT_EQ(Lifts(w), 0);
 }
 
-// Chosen from the play page of a board (the challenge button is there too), a time challenge
-// still opens on its start page: without it there is no start tap, no clock, and no move.
-TEST(BoardInputTest, ATimeChallengeChosenDuringABoardStartsOnItsStartPage) {
+// Chosen from the play page of a running challenge (the challenge button shows there), a time
+// challenge still opens on its start page: without it there is no start tap, no clock and no
+// move. The clock of the challenge left behind stops with it.
+TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
   World w([](MyGameInfo& info) {
     OnLevel3(info);
     info.SetGolds(5000);  // two challenges in a row
   });
-  StartIfOnStartPage(w);
+  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.Click("MainView/btnStart");
+  w.Wait(5.0f);
   ASSERT_NE(w.Page("MainView", "start"), kStartPage);
   BuyChallenge(w, mainflow::kTimeChallenge);
   EXPECT_EQ(w.Page("MainView", "start"), kStartPage);
+  w.Wait(mainflow::kChallengeTime - 2.0f);
+  EXPECT_FALSE(w.Showing("FailView")) << "the earlier clock was stopped";
   w.Click("MainView/btnStart");
   w.ClearEvents();
   w.Driver().TapPoint(2);
-  EXPECT_EQ(Lifts(w), 1) << "the clock runs, so the board takes moves";
-  // A second time challenge chosen while this clock runs gets a clock of its own.
-  w.Wait(5.0f);
-  BuyChallenge(w, mainflow::kTimeChallenge);
-  w.Wait(mainflow::kChallengeTime - 2.0f);
-  EXPECT_FALSE(w.Showing("FailView")) << "the earlier clock was stopped";
+  EXPECT_EQ(Lifts(w), 1) << "the new clock runs, so the board takes moves";
 }
 
 // ---- 8. the clock under the exit dialog

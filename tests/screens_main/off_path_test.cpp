@@ -24,6 +24,7 @@
 #include "platform/scene/scene.h"
 #include "player/my_game_info.h"
 #include "tests/screens_main/main_flow_world.h"
+#include "ui/ui_manager.h"
 #include "ui/box_view.h"
 #include "ui/ui_manager.h"
 
@@ -395,7 +396,7 @@ TEST(BoardInputTest, ATimeChallengeTakesMovesOnlyWhileItsClockRuns) {
   EXPECT_EQ(Lifts(w), 0);
 }
 
-// Chosen from the play page of a running challenge (the challenge button shows there), a time
+// Chosen from the play page of a running challenge, a time
 // challenge still opens on its start page: without it there is no start tap, no clock and no
 // move. The clock of the challenge left behind stops with it.
 TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
@@ -407,7 +408,9 @@ TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
   ASSERT_NE(w.Page("MainView", "start"), kStartPage);
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  // The list opened over the play page, however the player got there.
+  UiManager::Instance().ShowWind("ChallengeView");
+  w.Click("ChallengeView/list/" + std::to_string(mainflow::kTimeChallenge - 1) + "/btnChallenge");
   EXPECT_EQ(w.Page("MainView", "start"), kStartPage);
   w.Wait(mainflow::kChallengeTime - 2.0f);
   EXPECT_FALSE(w.Showing("FailView")) << "the earlier clock was stopped";

@@ -1,11 +1,12 @@
 // Our rope step against Bullet's soft-body ropes, side by side in one run.
 //
-// The scene is the board's: four ropes of 64 particles (spacing 0.06, so 3.78 long) hang from
-// heads on a bar (x = -0.9, -0.3, 0.3, 0.9; y = 2; z = -2.23) to floor points (y = 0,
-// z = -2.25), crossing one another, with the slack lying on the floor. Two layouts:
-//   board  the game's floor points 0.4, -1.2, 1.2, -0.4: three pairs cross, each in its own place
-//   knot   the mirrored points 0.9, 0.3, -0.3, -0.9: every rope crosses every other one, all in
-//          one tangle at the centre (the worst case for contacts)
+// The scene is the board's (BoardLayout): four ropes of 64 particles (spacing 0.06, so 3.78 long)
+// hang from the heads of a four-rope level on the short bar to the floor, crossing one another,
+// with the slack lying on the floor. Two layouts:
+//   board  the game's floor points 3, 1, 4, 2 (x = 0.4, -1.2, 1.2, -0.4): three pairs cross, each
+//          in its own place
+//   knot   under the heads mirrored (x = 0.9, 0.3, -0.3, -0.9): every rope crosses every other
+//          one, all in one tangle at the centre (the worst case for contacts)
 // One benchmark iteration is one fixed step of 1/60 s in 10 substeps.
 //
 //   OurStep/contacts:1    rope-rope capsule contacts on, the collision event subscribed
@@ -40,6 +41,7 @@
 #include "game_boards.h"
 #include "platform/rope/rope.h"
 #include "platform/scene/scene.h"
+#include "rules/board_layout.h"
 
 // Every heap allocation of the process is counted, so a steady step's allocations show up as the
 // "allocs/step" counter.
@@ -58,14 +60,20 @@ namespace {
 constexpr int kParticles = 64;
 constexpr float kSpacing = 0.06f;
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kHeadX[4] = {-0.9f, -0.3f, 0.3f, 0.9f};
-constexpr float kFloorX[2][4] = {{0.4f, -1.2f, 1.2f, -0.4f}, {0.9f, 0.3f, -0.3f, -0.9f}};  // board, knot
+constexpr int kRopes = 4;
+constexpr int kBoardPoints[kRopes] = {3, 1, 4, 2};
+constexpr float kRadius = 0.045f;
+
+// Where rope k's end rests: on a floor point (board) or under the mirrored head (knot).
+float FloorX(int layout, int k) {
+  return layout == 0 ? BoardLayout::PointPosition(kBoardPoints[k]).x : BoardLayout::HeadX(kRopes - 1 - k, kRopes);
+}
 
 // The rest shape of rope k: from its floor point along the floor (away from the camera) for the
 // slack, then straight up to its head, resampled to 64 points 0.06 apart.
 std::vector<glm::vec3> Shape(int layout, int k) {
-  const glm::vec3 head(kHeadX[k], 2.0f, -2.23f);
-  const glm::vec3 floor(kFloorX[layout][k], 0.045f, -2.25f);
+  const glm::vec3 head = BoardLayout::HeadPosition(k, kRopes, 0);
+  const glm::vec3 floor(FloorX(layout, k), BoardLayout::kFloorY + kRadius, BoardLayout::kFloorParticleZ);
   const float total = kSpacing * (kParticles - 1);
   float lo = 0.0f, hi = total;
   for (int i = 0; i < 60; ++i) {  // slack s: s + |head - (floor + s z)| = total
@@ -94,12 +102,13 @@ struct OurBoard {
   OurBoard(bool collide, int layout) {
     plat::GameObject& root = scene.CreateObject("UluSolver");
     solver = root.AddComponent<plat::RopeSolver>();
-    for (int k = 0; k < 4; ++k) {
+    solver->World().Settings().floorHeight = BoardLayout::kFloorY;
+    for (int k = 0; k < kRopes; ++k) {
       auto bp = std::make_shared<plat::RopeBlueprint>();
       bp->positions = Shape(layout, k);
       bp->activeCount = kParticles;
       bp->capacity = kParticles;
-      bp->radius = 0.045f;
+      bp->radius = kRadius;
       bp->spacing = kSpacing;
       bp->groups = {{"end", {0}}, {"head", {kParticles - 1}}};
       plat::GameObject& go = scene.CreateObject("Rope" + std::to_string(k + 1), &root);
@@ -126,7 +135,7 @@ struct BulletBoard {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape floorShape{btVector3(0, 1, 0), 0};
+  btStaticPlaneShape floorShape{btVector3(0, 1, 0), BoardLayout::kFloorY};
   std::unique_ptr<btRigidBody> floor;
   std::vector<std::unique_ptr<btSoftBody>> ropes;
 
@@ -137,7 +146,7 @@ struct BulletBoard {
     info.m_sparsesdf.Initialize();
     floor = std::make_unique<btRigidBody>(0.0f, nullptr, &floorShape);
     world.addRigidBody(floor.get());
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kRopes; ++k) {
       std::vector<glm::vec3> shape = Shape(0, k);
       auto to = [](const glm::vec3& v) { return btVector3(v.x, v.y, v.z); };
       // Fixed at both ends (1 | 2); res = 62 gives 64 nodes. The nodes then take our rest shape
@@ -152,7 +161,7 @@ struct BulletBoard {
       rope->m_cfg.viterations = 0;
       rope->m_cfg.kDP = 0.008f;
       rope->m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
-      rope->getCollisionShape()->setMargin(0.045f);
+      rope->getCollisionShape()->setMargin(kRadius);
       rope->setTotalMass(0.02f * kParticles);
       world.addSoftBody(rope);
       ropes.emplace_back(rope);

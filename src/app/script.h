@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/board_layout.h"
+
 namespace snarlix_app {
 
 class ScriptError : public std::runtime_error {
@@ -44,7 +46,7 @@ struct ScriptCommand {
 };
 
 // The floor points a script may name: 0 to kScriptPointCount - 1.
-inline constexpr int kScriptPointCount = 6;
+inline constexpr int kScriptPointCount = BoardLayout::kPointCount;
 
 // A script longer than this, or with a longer line, is refused (a script is typed or generated
 // for a run; anything this size is not one).

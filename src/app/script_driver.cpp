@@ -42,14 +42,13 @@ std::vector<RuntimeRope*> Ropes() {
   return out;
 }
 
-// Handler keys for the lambda subscriptions of one driver.
-enum Slot : std::uint64_t { kSound = 1, kHost, kLift, kDown, kMove, kArmed, kRemoved, kWin, kFail, kHint, kLoad };
 
 }  // namespace
 
 ScriptDriver::ScriptDriver(DriverHooks hooks) : hooks_(std::move(hooks)) { Attach(); }
 
-ScriptDriver::~ScriptDriver() { Detach(); }
+// The connections end the subscriptions.
+ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::Emit(const std::string& jsonLine) {
   if (hooks_.sink) hooks_.sink(jsonLine);
@@ -65,25 +64,23 @@ json Event(const char* name) {
 }  // namespace
 
 void ScriptDriver::Attach() {
-  if (attached_) return;
-  attached_ = true;
-  auto key = [this](Slot s) { return plat::HandlerKey::Slot(this, s); };
-  plat::AudioPlayer::Current().OnPlay.AddKeyed(key(kSound), [this](const plat::PlayRequest& r) {
+  auto keep = [this](plat::Connection c) { connections_.push_back(std::move(c)); };
+  keep(plat::AudioPlayer::Current().OnPlay.Connect([this](const plat::PlayRequest& r) {
     json j = Event("sound");
     j["item"] = r.item;
     Emit(j.dump());
-  });
+  }));
   if (plat::HostBridge::HasCurrent()) {
-    plat::HostBridge::Current().OnCall.AddKeyed(key(kHost), [this](const std::string& method, const plat::HostArgs& args) {
+    keep(plat::HostBridge::Current().OnCall.Connect([this](const std::string& method, const plat::HostArgs& args) {
       json j = Event("host");
       j["method"] = method;
       json call = json::parse(plat::EncodeHostCall(method, args), nullptr, false);
       if (!call.is_discarded() && call.contains("args")) j["args"] = call["args"];
       Emit(j.dump());
-    });
+    }));
   }
   MyGameManager& gm = MyGameManager::Instance();
-  gm.OnLevelLoaded.AddKeyed(key(kLoad), [this] {
+  keep(gm.OnLevelLoaded.Connect([this] {
     MyGameManager& m = MyGameManager::Instance();
     json j = Event("level");
     j["challenge"] = m.isChallengeLevel;
@@ -95,62 +92,39 @@ void ScriptDriver::Attach() {
       j["ropes"] = m.levelConfig->ropeNumber();
     }
     Emit(j.dump());
-  });
-  gm.OnWin.AddKeyed(key(kWin), [this] { Emit(Event("win").dump()); });
-  gm.OnFail.AddKeyed(key(kFail), [this] { Emit(Event("fail").dump()); });
-  gm.OnRopeHint.AddKeyed(key(kHint), [this](int n) {
+  }));
+  keep(gm.OnWin.Connect([this] { Emit(Event("win").dump()); }));
+  keep(gm.OnFail.Connect([this] { Emit(Event("fail").dump()); }));
+  keep(gm.OnRopeHint.Connect([this](int n) {
     json j = Event("rope_hint");
     j["count"] = n;
     Emit(j.dump());
-  });
+  }));
   if (RopeHandleControl* hc = Controller()) {
-    hc->OnLift.AddKeyed(key(kLift), [this, hc](int point) {
+    keep(hc->OnLift.Connect([this, hc](int point) {
       json j = Event("lift");
       j["point"] = point;
       j["rope"] = hc->RopeOfEnd(hc->LiftedEnd());
       Emit(j.dump());
-    });
-    hc->OnDown.AddKeyed(key(kDown), [this, hc] {
+    }));
+    keep(hc->OnDown.Connect([this, hc] {
       json j = Event("landing");
       j["point"] = hc->LastLandingPoint();
       Emit(j.dump());
-    });
-    hc->OnMove.AddKeyed(key(kMove), [this] { Emit(Event("move").dump()); });
+    }));
+    keep(hc->OnMove.Connect([this] { Emit(Event("move").dump()); }));
   }
   for (RuntimeRope* r : Ropes()) {
-    r->OnArmed.AddKeyed(key(kArmed), [this](int id) {
+    keep(r->OnArmed.Connect([this](int id) {
       json j = Event("armed");
       j["rope"] = id;
       Emit(j.dump());
-    });
-    r->OnRemoved.AddKeyed(key(kRemoved), [this](int id) {
+    }));
+    keep(r->OnRemoved.Connect([this](int id) {
       json j = Event("removed");
       j["rope"] = id;
       Emit(j.dump());
-    });
-  }
-}
-
-void ScriptDriver::Detach() {
-  if (!attached_) return;
-  attached_ = false;
-  auto key = [this](Slot s) { return plat::HandlerKey::Slot(this, s); };
-  plat::AudioPlayer::Current().OnPlay.RemoveKeyed(key(kSound));
-  if (plat::HostBridge::HasCurrent()) plat::HostBridge::Current().OnCall.RemoveKeyed(key(kHost));
-  MyGameManager& gm = MyGameManager::Instance();
-  gm.OnLevelLoaded.RemoveKeyed(key(kLoad));
-  gm.OnWin.RemoveKeyed(key(kWin));
-  gm.OnFail.RemoveKeyed(key(kFail));
-  gm.OnRopeHint.RemoveKeyed(key(kHint));
-  if (!plat::Scene::HasCurrent()) return;
-  if (RopeHandleControl* hc = Controller()) {
-    hc->OnLift.RemoveKeyed(key(kLift));
-    hc->OnDown.RemoveKeyed(key(kDown));
-    hc->OnMove.RemoveKeyed(key(kMove));
-  }
-  for (RuntimeRope* r : Ropes()) {
-    r->OnArmed.RemoveKeyed(key(kArmed));
-    r->OnRemoved.RemoveKeyed(key(kRemoved));
+    }));
   }
 }
 

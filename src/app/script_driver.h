@@ -27,6 +27,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/script.h"
+#include "platform/engine/event.h"
 
 namespace snarlix_app {
 
@@ -40,7 +41,7 @@ struct DriverHooks {
 class ScriptDriver {
  public:
   // Subscribes to the board of the current scene and to the audio and host services; the board
-  // scene must be loaded. Unsubscribes in the destructor.
+  // scene must be loaded. The subscriptions end with the driver.
   explicit ScriptDriver(DriverHooks hooks);
   ~ScriptDriver();
   ScriptDriver(const ScriptDriver&) = delete;
@@ -78,7 +79,6 @@ class ScriptDriver {
 
  private:
   void Attach();
-  void Detach();
   void Execute(const ScriptCommand& c);
   void Frame();
   void NoteWindowChanges();
@@ -87,7 +87,7 @@ class ScriptDriver {
   std::string Where(int line) const;
 
   DriverHooks hooks_;
-  bool attached_ = false;
+  std::vector<plat::Connection> connections_;  // every subscription; they end with the driver
   std::vector<std::string> openWindows_;
   int line_ = 0;  // the script line being carried out, 0 outside a script
   std::string origin_;  // the script's file (or "<stdin>") while RunText runs it

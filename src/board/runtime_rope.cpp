@@ -12,6 +12,7 @@
 #include "platform/rope/rope.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
+#include "rules/board_layout.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr float kReelDoneLength = 1.0f;  // below this the rope is gone
 constexpr float kLengthTweenTime = 2.0f;
 constexpr float kContactDistance = 0.01f;
 constexpr float kEffectLife = 2.0f;
-const glm::vec3 kEndInFront(0.0f, 0.0f, -0.35f);  // the end object sits in front of particle 0
+const glm::vec3 kEndInFront(0.0f, 0.0f, -BoardLayout::kEndToFirstParticle);  // the end object sits in front of particle 0
 
 bool IsLong(int type) { return type == 1; }
 

@@ -1,6 +1,7 @@
 #include "game/gang.h"
 
 #include "platform/engine/log.h"
+#include "rules/board_layout.h"
 #include "platform/scene/game_object.h"
 
 void Gang::SetGang(int id) {
@@ -13,9 +14,8 @@ void Gang::SetGang(int id) {
 std::optional<std::vector<glm::vec3>> Gang::GetPoints(int num) const {
   if (num < 2) return std::nullopt;
   glm::vec3 start = startPoint ? startPoint->transform().Position() : transform().Position();
-  glm::vec3 base = start + glm::vec3(offset * 0.5f - (static_cast<float>(num) * 0.5f) * offset, 0.0f, 0.0f);
   std::vector<glm::vec3> out;
   out.reserve(static_cast<std::size_t>(num));
-  for (int i = 0; i < num; ++i) out.push_back(base + glm::vec3(offset * static_cast<float>(i), 0.0f, 0.0f));
+  for (int i = 0; i < num; ++i) out.push_back(start + glm::vec3(BoardLayout::HeadX(i, num, offset), 0.0f, 0.0f));
   return out;
 }

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "board/head_row.h"
+#include "rules/board_layout.h"
 #include "platform/scene/component.h"
 
 namespace plat {
@@ -17,7 +18,7 @@ class Gang : public plat::Component, public HeadRow {
  public:
   std::vector<plat::GameObject*> gangs;   // one object per bar skin
   plat::GameObject* startPoint = nullptr;  // centre of the head row; a child of the bar
-  float offset = 0.6f;
+  float offset = BoardLayout::kHeadSpacing;  // head spacing
 
   void SetGang(int id);
   // Head positions for num ropes, centred on startPoint in rope-id order from -x to +x; none for

@@ -7,6 +7,7 @@
 #include "game/gang.h"
 #include "game/hint.h"
 #include "game/tutorial_guide.h"
+#include "rules/board_layout.h"
 #include "rules/level_rows.h"
 #include "rules/permutation_and_combination.h"
 #include "platform/engine/fatal.h"
@@ -29,7 +30,6 @@ void ShowMainViewIfClosed() {
 
 constexpr int kTutorialLevel = 1;
 constexpr int kRandomLevelFloor = 15;
-constexpr float kBarDepth = -2.23f;
 
 // The board objects are part of the scene's contract; a scene without one is bad data.
 template <class T>
@@ -64,7 +64,7 @@ void MyGameManager::OnInit() {
 }
 
 void MyGameManager::PlaceBar(int type) {
-  if (gang) gang->transform().SetPosition(glm::vec3(0.0f, type == 1 ? 4.07f : 2.0f, kBarDepth));
+  if (gang) gang->transform().SetPosition(BoardLayout::BarPosition(type));
 }
 
 void MyGameManager::SetUpBoard(int ropeNumber, const std::vector<int>& shapes, int type, bool logShapes) {

@@ -6,10 +6,10 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/hint.h"
+#include "rules/board_rules.h"
 #include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "rules/permutation_and_combination.h"
-#include "rules/utilty.h"
 #include "platform/audio/audio.h"
 #include "platform/pool/effect_pool.h"
 #include "platform/scene/game_object.h"
@@ -35,15 +35,12 @@ void MyGameManager::HandleControl_OnDown() {
   intersectionRope.clear();
   const auto& heads = handleControl->heads;
   const auto& ends = handleControl->ends;
-  for (const auto& pair : ropeIds) {
-    const auto a = static_cast<std::size_t>(pair[0]);
-    const auto b = static_cast<std::size_t>(pair[1]);
-    if (Utilty::IsIntersection(heads[a]->transform().Position(), ends[a]->transform().Position(),
-                               heads[b]->transform().Position(), ends[b]->transform().Position())) {
-      AddOnce(intersectionRope, pair[0]);
-      AddOnce(intersectionRope, pair[1]);
-    }
-  }
+  // Judged where the heads and ends are now, by the rules' own pair walk.
+  auto segment = [&](int id) -> std::optional<RopeSegment> {
+    const auto k = static_cast<std::size_t>(id);
+    return RopeSegment{heads[k]->transform().Position(), ends[k]->transform().Position()};
+  };
+  WalkCrossingPairs(ropeIds, segment, [this](int id) { AddOnce(intersectionRope, id); });
   std::vector<int> sorted = currRopes;
   std::sort(sorted.begin(), sorted.end());
   for (int id : sorted)

@@ -16,7 +16,7 @@ plat::Component* MakeGang(plat::GameObject& go, plat::LoadContext& ctx) {
   auto* c = go.AddComponent<Gang>();
   c->gangs = ctx.ObjectList("gangs");
   c->startPoint = &ctx.ObjectField("startPoint");
-  c->offset = ctx.Float("offset", 0.6f);
+  c->offset = ctx.Float("offset", c->offset);
   return c;
 }
 

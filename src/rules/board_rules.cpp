@@ -8,43 +8,21 @@
 
 namespace {
 
-constexpr float kPointSpacing = 0.8f;
-// The floor lies well below the bar so that a rope of playing length hangs nearly straight from
-// head to end and little of it lies on the floor: slack piled on the floor is what made ropes
-// that no longer cross still touch their neighbours.
-constexpr float kFloorY = -1.1f;
-constexpr float kPointZ = -2.6f;
-constexpr float kHeadSpacing = 0.6f;
-constexpr float kBarZ = -2.23f;
-constexpr float kShortBarHeight = 2.0f;
-constexpr float kLongBarHeight = 4.07f;
-
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
-glm::vec3 BoardRules::PointPosition(int index) {
-  const float first = -0.5f * kPointSpacing * static_cast<float>(kPointCount - 1);
-  return {first + kPointSpacing * static_cast<float>(index), kFloorY, kPointZ};
-}
-
-float BoardRules::BarHeight(int type) { return type == 1 ? kLongBarHeight : kShortBarHeight; }
-
-glm::vec3 BoardRules::HeadPosition(int rope, int ropeCount, int type) {
-  // The same arithmetic as the bar's head layout, so the x values agree to the last bit.
-  const float base = kHeadSpacing * 0.5f - (static_cast<float>(ropeCount) * 0.5f) * kHeadSpacing;
-  return {base + kHeadSpacing * static_cast<float>(rope), BarHeight(type), kBarZ};
-}
-
 BoardRules::Geometry BoardRules::StandardGeometry(int ropeCount, int type) {
   Geometry g;
-  for (int i = 0; i < kPointCount; ++i) g.points.push_back(PointPosition(i));
-  for (int k = 0; k < ropeCount; ++k) g.heads.push_back(HeadPosition(k, ropeCount, type));
+  for (int i = 0; i < kPointCount; ++i) g.points.push_back(BoardLayout::PointPosition(i));
+  for (int k = 0; k < ropeCount; ++k) g.heads.push_back(BoardLayout::HeadPosition(k, ropeCount, type));
   return g;
 }
 
 BoardRules::BoardRules(Geometry geometry) : geometry_(std::move(geometry)) {
   if (geometry_.heads.size() > Index(kMaxRopes)) geometry_.heads.resize(Index(kMaxRopes));
+  for (int a = 0; a < RopeCount(); ++a)
+    for (int b = a + 1; b < RopeCount(); ++b) pairs_.push_back({a, b});
 }
 
 BoardRules::BoardRules(int ropeCount, int type) : BoardRules(StandardGeometry(ropeCount, type)) {}
@@ -67,21 +45,22 @@ bool BoardRules::IsClear(const Ends& ends) {
   return true;
 }
 
-bool BoardRules::Crosses(const Ends& ends, int a, int b) const {
-  return Utilty::IsIntersection(geometry_.heads[Index(a)], geometry_.points[Index(ends[Index(a)])],
-                                geometry_.heads[Index(b)], geometry_.points[Index(ends[Index(b)])]);
+bool RopeSegment::Crosses(const RopeSegment& other) const {
+  return Utilty::IsIntersection(head, end, other.head, other.end);
 }
+
+std::optional<RopeSegment> BoardRules::Segment(const Ends& ends, int rope) const {
+  const int p = ends[Index(rope)];
+  if (p == kOffBoard) return std::nullopt;
+  return RopeSegment{geometry_.heads[Index(rope)], geometry_.points[Index(p)]};
+}
+
+bool BoardRules::Crosses(const Ends& ends, int a, int b) const { return Segment(ends, a)->Crosses(*Segment(ends, b)); }
 
 std::vector<int> BoardRules::CrossingRopes(const Ends& ends) const {
   std::array<bool, kMaxRopes> crossing{};
-  for (int a = 0; a < RopeCount(); ++a) {
-    if (ends[Index(a)] == kOffBoard) continue;
-    for (int b = a + 1; b < RopeCount(); ++b) {
-      if (ends[Index(b)] == kOffBoard || !Crosses(ends, a, b)) continue;
-      crossing[Index(a)] = true;
-      crossing[Index(b)] = true;
-    }
-  }
+  WalkCrossingPairs(
+      pairs_, [&](int k) { return Segment(ends, k); }, [&](int k) { crossing[Index(k)] = true; });
   std::vector<int> ids;
   for (int k = 0; k < kMaxRopes; ++k) {
     if (crossing[Index(k)]) ids.push_back(k);

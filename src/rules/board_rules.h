@@ -14,6 +14,31 @@
 
 #include <glm/vec3.hpp>
 
+#include "rules/board_layout.h"
+
+// A rope judged as the straight segment from its head to its end.
+struct RopeSegment {
+  glm::vec3 head;
+  glm::vec3 end;
+  bool Crosses(const RopeSegment& other) const;
+};
+
+// The crossing rule's one pair walk, shared by the rules and the level manager: for each pair
+// {a, b} of rope ids whose segments cross, mark(a) and then mark(b). `segment(k)` gives rope k's
+// segment, or none for a rope off the board (its pairs are skipped).
+template <class Pairs, class SegmentOf, class Mark>
+void WalkCrossingPairs(const Pairs& pairs, SegmentOf segment, Mark mark) {
+  for (const auto& pair : pairs) {
+    const int a = pair[0], b = pair[1];
+    const std::optional<RopeSegment> sa = segment(a);
+    if (!sa) continue;
+    const std::optional<RopeSegment> sb = segment(b);
+    if (!sb || !sa->Crosses(*sb)) continue;
+    mark(a);
+    mark(b);
+  }
+}
+
 struct BoardMove {
   int rope = 0;
   int from = 0;
@@ -24,7 +49,7 @@ struct BoardMove {
 class BoardRules {
  public:
   static constexpr int kMaxRopes = 4;
-  static constexpr int kPointCount = 6;
+  static constexpr int kPointCount = BoardLayout::kPointCount;
   static constexpr int kOffBoard = -1;
   using Ends = std::array<int, kMaxRopes>;
 
@@ -35,11 +60,7 @@ class BoardRules {
     std::vector<glm::vec3> heads;
   };
 
-  // The board scene: six floor points along x at y = 0, and the heads spread 0.6 apart around
-  // x = 0 on the bar, which sits higher for long ropes (type 1).
-  static glm::vec3 PointPosition(int index);
-  static float BarHeight(int type);
-  static glm::vec3 HeadPosition(int rope, int ropeCount, int type);
+  // The board scene's points and heads (BoardLayout).
   static Geometry StandardGeometry(int ropeCount, int type);
 
   explicit BoardRules(Geometry geometry);
@@ -56,6 +77,8 @@ class BoardRules {
 
   // Whether ropes a and b (both on the board) cross, judged on the straight head-to-end segments.
   bool Crosses(const Ends& ends, int a, int b) const;
+  // Rope k's segment, or none when it is off the board.
+  std::optional<RopeSegment> Segment(const Ends& ends, int rope) const;
   // The ropes on the board that cross at least one other, ascending.
   std::vector<int> CrossingRopes(const Ends& ends) const;
   // The board after a landing: every rope that crosses nothing has left. A rope alone on the
@@ -78,4 +101,5 @@ class BoardRules {
   int Encode(const Ends& ends) const;
 
   Geometry geometry_;
+  std::vector<std::array<int, 2>> pairs_;  // every {a, b} with a < b, in the walk's order
 };

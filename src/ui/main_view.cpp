@@ -84,6 +84,7 @@ void MainView::Subscribe() {
   gm.OnFail.Add(this, &MainView::Instance_OnFail);
   if (gm.handleControl) gm.handleControl->OnMove.Add(this, &MainView::HandleControl_OnMove);
   gm.OnLevelLoaded.Add(this, &MainView::Instance_OnLevelLoaded);
+  UnsubscribeRoot();  // once, however often a showing begins
   auto& root = plat::gui::Root::Current();
   root.onWindowShown.Add(this, &MainView::OnWindowShown);
   root.onWindowHidden.Add(this, &MainView::OnWindowHidden);
@@ -93,11 +94,13 @@ void MainView::Subscribe() {
 // down: the subscription must not outlive the window.
 MainView::~MainView() { UnsubscribeRoot(); }
 
+// Every copy: a showing that began while the window was already showing subscribed again.
 void MainView::UnsubscribeRoot() {
   if (!plat::gui::Root::HasCurrent()) return;
   auto& root = plat::gui::Root::Current();
-  root.onWindowShown.Remove(this, &MainView::OnWindowShown);
-  root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
+  while (root.onWindowShown.Count(this, &MainView::OnWindowShown) > 0) root.onWindowShown.Remove(this, &MainView::OnWindowShown);
+  while (root.onWindowHidden.Count(this, &MainView::OnWindowHidden) > 0)
+    root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
 }
 
 void MainView::Unsubscribe() {

@@ -8,6 +8,7 @@
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/gang.h"
+#include "rules/board_layout.h"
 #include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/random.h"
@@ -302,6 +303,31 @@ TEST(LevelManagerTest, TheBarSitsHigherForLongRopes) {
   EXPECT_FALSE(b.Rope(2).gameObject().ActiveSelf());
   EXPECT_FALSE(b.Rope(3).gameObject().ActiveSelf());
   EXPECT_EQ(b.gm.ropeIds.size(), 1u);
+}
+
+TEST(LevelManagerTest, TheSceneIsTheBoardLayout) {
+  // The rules judge crossings on BoardLayout; the scene the player sees must be the same board.
+  Board b;
+  ASSERT_EQ(b.Control().points.size(), static_cast<std::size_t>(BoardLayout::kPointCount));
+  for (int i = 0; i < BoardLayout::kPointCount; ++i) {
+    const glm::vec3 p = b.Control().points[static_cast<std::size_t>(i)]->transform().Position();
+    const glm::vec3 want = BoardLayout::PointPosition(i);
+    EXPECT_FLOAT_EQ(p.x, want.x) << "point " << i;
+    EXPECT_FLOAT_EQ(p.y, want.y) << "point " << i;
+    EXPECT_FLOAT_EQ(p.z, want.z) << "point " << i;
+  }
+  EXPECT_FLOAT_EQ(b.scene.Find("Gang")->GetComponent<Gang>()->offset, BoardLayout::kHeadSpacing);
+  for (int level : {1, 2, 3}) {  // types 0, 1, 2
+    b.gm.LoadLevel(level);
+    const int n = b.gm.levelConfig->ropeNumber(), type = b.gm.levelConfig->type();
+    for (int k = 0; k < n; ++k) {
+      const glm::vec3 head = b.Control().heads[static_cast<std::size_t>(k)]->transform().Position();
+      const glm::vec3 want = BoardLayout::HeadPosition(k, n, type);
+      EXPECT_FLOAT_EQ(head.x, want.x) << "level " << level << " rope " << k;
+      EXPECT_FLOAT_EQ(head.y, want.y) << "level " << level << " rope " << k;
+      EXPECT_FLOAT_EQ(head.z, want.z) << "level " << level << " rope " << k;
+    }
+  }
 }
 
 TEST(ChallengeTest, TheLastStepFailsOnceWhenRopesRemain) {

@@ -38,14 +38,14 @@ bool ClearsWithin(const BoardRules& rules, const Ends& ends, int budget) {
 }
 
 TEST(BoardRules, StandardBoardPositions) {
-  EXPECT_FLOAT_EQ(BoardRules::PointPosition(0).x, -2.0f);
-  EXPECT_FLOAT_EQ(BoardRules::PointPosition(5).x, 2.0f);
-  EXPECT_FLOAT_EQ(BoardRules::PointPosition(2).z, -2.6f);
-  EXPECT_FLOAT_EQ(BoardRules::HeadPosition(0, 4, 0).x, -0.9f);
-  EXPECT_FLOAT_EQ(BoardRules::HeadPosition(3, 4, 0).x, 0.9f);
-  EXPECT_FLOAT_EQ(BoardRules::HeadPosition(1, 2, 0).x, 0.3f);
-  EXPECT_FLOAT_EQ(BoardRules::HeadPosition(1, 3, 1).y, 4.07f);
-  EXPECT_FLOAT_EQ(BoardRules::HeadPosition(1, 3, 2).y, 2.0f);
+  EXPECT_FLOAT_EQ(BoardLayout::PointPosition(0).x, -2.0f);
+  EXPECT_FLOAT_EQ(BoardLayout::PointPosition(5).x, 2.0f);
+  EXPECT_FLOAT_EQ(BoardLayout::PointPosition(2).z, -2.6f);
+  EXPECT_FLOAT_EQ(BoardLayout::HeadPosition(0, 4, 0).x, -0.9f);
+  EXPECT_FLOAT_EQ(BoardLayout::HeadPosition(3, 4, 0).x, 0.9f);
+  EXPECT_FLOAT_EQ(BoardLayout::HeadPosition(1, 2, 0).x, 0.3f);
+  EXPECT_FLOAT_EQ(BoardLayout::HeadPosition(1, 3, 1).y, 4.07f);
+  EXPECT_FLOAT_EQ(BoardLayout::HeadPosition(1, 3, 2).y, 2.0f);
 }
 
 // With heads on one line and ends on another, two ropes cross exactly when their heads and ends

@@ -90,7 +90,7 @@ StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int
     if (!fs::exists(file)) continue;
     const plat::RopeBlueprint bp = plat::RopeBlueprint::Parse(Read(file), rel);
     // The head particle must sit where the bar puts this rope's head, or the rope would jump.
-    const glm::vec3 head = BoardRules::HeadPosition(d, ropeNumber, type);
+    const glm::vec3 head = BoardLayout::HeadPosition(d, ropeNumber, type);
     EXPECT_NEAR(bp.positions.back().x, head.x, 1e-4) << name << " rope " << d;
     EXPECT_NEAR(bp.positions.back().y, head.y, 1e-4) << name << " rope " << d;
     // The end goes 0.35 in front of particle 0 and then onto the nearest point.
@@ -98,7 +98,7 @@ StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int
     float best = 10.0f;
     int chosen = 0;
     for (int p = 0; p < BoardRules::kPointCount; ++p) {
-      const float dist = glm::length(BoardRules::PointPosition(p) - end);
+      const float dist = glm::length(BoardLayout::PointPosition(p) - end);
       if (dist < best) {
         best = dist;
         chosen = p;

@@ -145,3 +145,21 @@ test('a browser that refuses its database says so once, and the game plays in me
   noErrors(errors);
   await page.close();
 });
+
+test('the canvas follows the viewport: letterboxed when turned to landscape, touches still land', async () => {
+  const {page, errors} = await openPage(browser);
+  await load(page, server.url);
+  await waitEvent(page, {event: 'window_shown', window: 'MainView'});
+  // A phone turned sideways: the 750 x 1334 game area is centred with bars left and right.
+  await page.setViewport({width: 1200, height: 800, deviceScaleFactor: 1, hasTouch: true});
+  await page.waitForFunction(() => { const s = window.snarlix.probe('stats'); return s && s.drawable[0] === 1200; },
+                             {timeout: 30000});
+  const areaWidth = 800 * 750 / 1334, left = (1200 - areaWidth) / 2;
+  const first = await probe(page, 'point:0'), last = await probe(page, 'point:5');
+  assert.ok(first.x > left && last.x < left + areaWidth, JSON.stringify({first, last, left, areaWidth}));
+  assert.ok(Math.abs((first.x + last.x) / 2 - 600) < 2, 'the points are centred');
+  await tapAt(page, 'point:' + level1.moves[0].from);
+  await waitEvent(page, {event: 'lift', point: level1.moves[0].from});
+  noErrors(errors);
+  await page.close();
+});

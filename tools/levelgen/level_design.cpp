@@ -186,11 +186,11 @@ constexpr float kHintJump = 2.7f;
 constexpr float kHintReach = 0.4f;
 
 std::optional<BoardMove> HintedMove(const BoardRules& rules, const BoardRules::Ends& ends) {
-  const float target = BoardRules::PointPosition(ends[0]).x - kHintJump;
+  const float target = BoardLayout::PointPosition(ends[0]).x - kHintJump;
   int best = -1;
   float bestDistance = kHintReach;
   for (int p = 0; p < BoardRules::kPointCount; ++p) {
-    const float d = std::abs(BoardRules::PointPosition(p).x - target);
+    const float d = std::abs(BoardLayout::PointPosition(p).x - target);
     if (d <= bestDistance) {
       best = p;
       bestDistance = d;
@@ -261,11 +261,11 @@ BoardRules::Ends StartEnds(const Board& board) {
   for (int k = 0; k < board.ropeCount; ++k) {
     // As the rope sets itself up: the end goes 0.35 in front of the first particle, then onto
     // the nearest floor point (the first of equals; point 0 when none is within 10).
-    const glm::vec3 end = BuildRestShape(board.Shape(k)).positions.front() + glm::vec3(0.0f, 0.0f, -0.35f);
+    const glm::vec3 end = BuildRestShape(board.Shape(k)).positions.front() + glm::vec3(0.0f, 0.0f, -BoardLayout::kEndToFirstParticle);
     float best = 10.0f;
     int chosen = 0;
     for (int p = 0; p < BoardRules::kPointCount; ++p) {
-      const glm::vec3 d = BoardRules::PointPosition(p) - end;
+      const glm::vec3 d = BoardLayout::PointPosition(p) - end;
       const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
       if (distance < best) {
         best = distance;

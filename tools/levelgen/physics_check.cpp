@@ -42,12 +42,12 @@ constexpr float kGrowTime = 2.0f;
 constexpr float kReelSpeed = 7.5f;
 constexpr float kContactDistance = 0.01f;
 const glm::vec3 kLift{0.0f, 0.6f, -1.0f};
-const glm::vec3 kPinOffset{0.0f, 0.0f, 0.35f};
+const glm::vec3 kPinOffset{0.0f, 0.0f, BoardLayout::kEndToFirstParticle};
 
 // The board scene's solver settings (assets/scenes/board.json); the rest are the defaults.
 plat::SolverDef SceneSolver() {
   plat::SolverDef d;
-  d.floorHeight = BoardRules::PointPosition(0).y;
+  d.floorHeight = BoardLayout::kFloorY;
   d.floorFriction = 1.5f;
   d.ropeFriction = 0.0f;
   d.damping = 0.1f;
@@ -73,7 +73,7 @@ class BoardSim {
       r.id = world_.CreateRope(def, bp.positions);
       r.startLength = world_.RestLength(r.id);
       r.playLength = tight ? r.startLength : (board.type == 1 ? 6.0f : 4.0f);
-      r.end = BoardRules::PointPosition(board.ends[std::size_t(k)]);
+      r.end = BoardLayout::PointPosition(board.ends[std::size_t(k)]);
       r.head = head;
       ropes_.push_back(r);
     }
@@ -83,7 +83,7 @@ class BoardSim {
   // and put back, which costs no step but lands again.
   void Carry(int rope, int to) {
     Rope& r = ropes_[std::size_t(rope)];
-    const glm::vec3 from = r.end, target = BoardRules::PointPosition(to);
+    const glm::vec3 from = r.end, target = BoardLayout::PointPosition(to);
     const glm::vec3 up = from + kLift, side{target.x, up.y, up.z};
     for (int i = 1, n = Frames(0.2f); i <= n; ++i) {
       r.end = from + (up - from) * (float(i) / float(n));

@@ -17,9 +17,7 @@ constexpr float kBlueprintRadius = 0.045f;
 constexpr float kShortThickness = 1.5f;
 constexpr float kLongThickness = 1.3f;
 constexpr double kParticleSpacing = 0.06;
-// The end object sits 0.35 in front of the first particle, on the floor point at z = -2.6.
-constexpr double kFloorParticleZ = -2.25;
-constexpr double kHeadZ = -2.23;
+constexpr double kFloorParticleZ = BoardLayout::kFloorParticleZ;
 constexpr int kCurveSamples = 4096;
 // Room for the cursor to grow the rope to its playing length (4 short, 6 long) and a little more.
 constexpr double kShortPlayLength = 4.0;
@@ -114,10 +112,11 @@ float RopeRadius(int type) { return kBlueprintRadius * (type == 1 ? kLongThickne
 float LayerBow(int layer) { return 0.05f + 0.26f * static_cast<float>(layer); }
 
 plat::RopeBlueprint BuildRestShape(const RestShapeKey& key) {
-  const glm::vec3 point = BoardRules::PointPosition(key.point);
-  const glm::vec3 head = BoardRules::HeadPosition(key.rope, key.ropeCount, key.type);
+  const glm::vec3 point = BoardLayout::PointPosition(key.point);
+  const glm::vec3 head = BoardLayout::HeadPosition(key.rope, key.ropeCount, key.type);
   const Vec3d start{point.x, point.y + RopeRadius(key.type), kFloorParticleZ};
-  const Vec3d end{head.x, head.y, kHeadZ};
+  // The bar depth at the four decimals the files keep, not the float's binary expansion.
+  const Vec3d end{head.x, head.y, Round4(head.z)};
   const double bow = LayerBow(key.layer);
   auto curve = [&](double t) {
     return Vec3d{start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t,
@@ -152,7 +151,7 @@ plat::RopeBlueprint BuildRestShape(const RestShapeKey& key) {
   }
   // The ends exactly where the board expects them, whatever the resampling did.
   bp.positions.front() = glm::vec3(float(Round4(start.x)), float(Round4(start.y)), float(kFloorParticleZ));
-  bp.positions.back() = glm::vec3(float(Round4(end.x)), float(Round4(end.y)), float(kHeadZ));
+  bp.positions.back() = glm::vec3(float(Round4(end.x)), float(Round4(end.y)), float(end.z));
 
   const double playLength = key.type == 1 ? kLongPlayLength : kShortPlayLength;
   bp.capacity = std::max(active, int(std::ceil(playLength * kCapacitySlack / spacing)) + 1);

@@ -122,14 +122,21 @@ void Checker::Before(const Session& s, const Step& step) {
     liftExpected_ = liftPoint_ >= 0 && target.empty() && !s.Paused() && OnlyMainViewOnItsPlayPage() && BoardIdle() &&
                     PointHasEnd(liftPoint_);
   }
-  if (step.kind == Step::Kind::Host && step.text == "AdCompleteCallback" && !request_.answered) {
-    request_.answered = true;
-    const bool sameShowing = request_.window.empty() || (UiManager::Instance().IsOpenWindow(request_.window) &&
-                                                         showing_[request_.window] == request_.showing);
-    if (sameShowing) AddTokensForVideo(request_.placement);
+  // A paused game delivers no host answer: one sent meanwhile arrives with the resume.
+  const bool completion = step.kind == Step::Kind::Host && step.text == "AdCompleteCallback";
+  if (completion && s.Paused()) completionWaiting_ = true;
+  if ((completion && !s.Paused()) || (step.kind == Step::Kind::Resume && completionWaiting_)) {
+    completionWaiting_ = false;
+    if (!request_.answered) {
+      request_.answered = true;
+      const bool sameShowing = request_.window.empty() || (UiManager::Instance().IsOpenWindow(request_.window) &&
+                                                           showing_[request_.window] == request_.showing);
+      if (sameShowing) AddTokensForVideo(request_.placement);
+    }
   }
   if (step.kind == Step::Kind::Restart) {
-    request_.answered = true;  // the new process asked for nothing
+    request_.answered = true;  // the new process asked for nothing and got none of the old answers
+    completionWaiting_ = false;
     showing_.clear();
   }
 }

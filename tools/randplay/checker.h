@@ -91,6 +91,7 @@ class Checker {
   int boxGold_ = 0, boxChests_ = 0;
   bool pendingWin_ = false, pendingChallengeWin_ = false;
   Request request_;
+  bool completionWaiting_ = false;  // a completion sent while paused, delivered at the resume
 };
 
 }  // namespace randplay

@@ -1,18 +1,30 @@
 // Multicast events with removable handlers.
 //
-// A handler is identified by a key (an owner pointer plus the bytes of a member-function pointer,
-// or an explicit slot number), so that the same handler can be removed again later, the way a
-// C# delegate is. Adding the same handler twice subscribes it twice; removing takes away the most
-// recently added copy. Invoke runs the handlers synchronously in subscription order over a copy of
-// the list, so a handler may subscribe or unsubscribe anything (itself included) while it runs.
+// Two ways to subscribe:
+//   - Connect(fn) returns a Connection that ends the subscription when it is destroyed (or on
+//     Disconnect()); it may outlive the event. Owners keep their connections as members, so
+//     nothing has to be removed by hand in a mirrored list.
+//   - Add(owner, &Class::Method) / AddKeyed(key, fn) with Remove / RemoveKeyed under the same key,
+//     the way a C# delegate is (adding the same handler twice subscribes it twice; removing takes
+//     away the most recently added copy).
+//
+// Invoke runs the handlers synchronously in subscription order as they were when the raise
+// began: a handler may subscribe or unsubscribe anything (itself included) while it runs; one
+// added during the raise first runs at the next raise, one removed during it still runs in this
+// raise (and in any raise already under way), as a copied list would behave. No list is copied:
+// removals are marked and swept once the outermost raise ends, and entries live in a deque, so a
+// handler that subscribes never moves the one that is running. The event may even be destroyed by
+// one of its handlers; the raise under way finishes on the list it holds.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace plat {
 
@@ -38,10 +50,66 @@ struct HandlerKey {
   }
 };
 
+namespace detail {
+
+// What a Connection needs of its event, whatever the event's argument types.
+class EventLink {
+ public:
+  virtual ~EventLink() = default;
+  virtual void DisconnectId(std::uint64_t id) = 0;
+};
+
+}  // namespace detail
+
+// One subscription made by Event::Connect; move-only; ends itself when destroyed.
+class Connection {
+ public:
+  Connection() = default;
+  Connection(std::weak_ptr<detail::EventLink> event, std::uint64_t id) : event_(std::move(event)), id_(id) {}
+  Connection(Connection&& o) noexcept : event_(std::move(o.event_)), id_(std::exchange(o.id_, 0)) {}
+  Connection& operator=(Connection&& o) noexcept {
+    if (this != &o) {
+      Disconnect();
+      event_ = std::move(o.event_);
+      id_ = std::exchange(o.id_, 0);
+    }
+    return *this;
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Disconnect(); }
+
+  // Ends the subscription now; nothing happens when it already ended or the event is gone.
+  void Disconnect() {
+    if (id_ == 0) return;
+    if (auto e = event_.lock()) e->DisconnectId(id_);
+    event_.reset();
+    id_ = 0;
+  }
+  bool Connected() const { return id_ != 0 && !event_.expired(); }
+
+ private:
+  std::weak_ptr<detail::EventLink> event_;
+  std::uint64_t id_ = 0;
+};
+
 template <class... Args>
 class Event {
  public:
   using Fn = std::function<void(Args...)>;
+
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  // Moving takes the handlers (and the connections to them) along.
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+
+  // Subscribes fn until the returned connection ends.
+  [[nodiscard]] Connection Connect(Fn fn) {
+    const std::uint64_t id = Writable().Append({}, std::move(fn));
+    return Connection(list_, id);
+  }
 
   // Subscribes a member function: ev.Add(this, &MyClass::Handler).
   template <class C>
@@ -54,40 +122,99 @@ class Event {
   }
 
   // Subscribes any callable under an explicit key (for lambdas).
-  void AddKeyed(const HandlerKey& key, Fn fn) { handlers_.push_back({key, std::move(fn)}); }
+  void AddKeyed(const HandlerKey& key, Fn fn) { Writable().Append(key, std::move(fn)); }
   void RemoveKeyed(const HandlerKey& key) {
-    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
-      if (it->key == key) {
-        handlers_.erase(std::next(it).base());
-        return;
-      }
-    }
+    if (list_) list_->RemoveLast([&](const Entry& e) { return e.key == key; });
   }
 
-  bool HasSubscribers() const { return !handlers_.empty(); }
-  std::size_t Count() const { return handlers_.size(); }
+  bool HasSubscribers() const { return list_ && list_->live > 0; }
+  std::size_t Count() const { return list_ ? list_->live : 0; }
   template <class C>
   std::size_t Count(C* owner, void (C::*method)(Args...)) const {
     auto key = HandlerKey::Of(owner, method);
     std::size_t n = 0;
-    for (auto& h : handlers_) n += h.key == key;
+    if (list_)
+      for (const Entry& e : list_->entries) n += e.Live() && e.key == key;
     return n;
   }
-  void Clear() { handlers_.clear(); }
+  void Clear() {
+    if (list_) list_->RemoveAll();
+  }
 
-  // Raised only when somebody listens; handlers run in order over a snapshot.
+  // Raised only when somebody listens.
   void Invoke(Args... args) const {
-    if (handlers_.empty()) return;
-    auto snapshot = handlers_;
-    for (auto& h : snapshot) h.fn(args...);
+    if (!HasSubscribers()) return;
+    std::shared_ptr<List> list = list_;  // the raise finishes even if a handler destroys the event
+    const std::uint64_t began = list->clock;
+    const std::size_t count = list->entries.size();
+    struct Raising {
+      List& l;
+      explicit Raising(List& list) : l(list) { ++l.raising; }
+      ~Raising() {
+        if (--l.raising == 0) l.Sweep();
+      }
+    } raising(*list);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Entry& e = list->entries[i];
+      if (e.id <= began && e.removedAt > began) e.fn(args...);
+    }
   }
 
  private:
+  static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
   struct Entry {
     HandlerKey key;
     Fn fn;
+    std::uint64_t id = 0;             // the clock when it was added
+    std::uint64_t removedAt = kNever;  // the clock when it was removed
+    bool Live() const { return removedAt == kNever; }
   };
-  std::vector<Entry> handlers_;
+
+  struct List final : detail::EventLink {
+    std::deque<Entry> entries;
+    std::uint64_t clock = 0;  // ticks at every add and removal
+    std::size_t live = 0;
+    int raising = 0;
+
+    std::uint64_t Append(const HandlerKey& key, Fn fn) {
+      entries.push_back({key, std::move(fn), ++clock});
+      ++live;
+      return clock;
+    }
+    void Mark(Entry& e) {
+      e.removedAt = ++clock;
+      --live;
+    }
+    template <class Match>
+    void RemoveLast(Match match) {
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->Live() && match(*it)) {
+          Mark(*it);
+          break;
+        }
+      }
+      if (raising == 0) Sweep();
+    }
+    void RemoveAll() {
+      for (Entry& e : entries)
+        if (e.Live()) Mark(e);
+      if (raising == 0) Sweep();
+    }
+    void DisconnectId(std::uint64_t id) override {
+      RemoveLast([id](const Entry& e) { return e.id == id; });
+    }
+    void Sweep() {
+      std::erase_if(entries, [](const Entry& e) { return !e.Live(); });
+    }
+  };
+
+  // Made at the first subscription: most events of UI objects never get one.
+  List& Writable() {
+    if (!list_) list_ = std::make_shared<List>();
+    return *list_;
+  }
+  std::shared_ptr<List> list_;
 };
 
 }  // namespace plat

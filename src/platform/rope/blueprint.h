@@ -22,10 +22,9 @@
 // The rest length of a freshly set rope is the length of the polyline through "positions".
 // Board conventions the blueprints follow: positions every 0.06 (radius 0.045); capacity 96 for
 // short ropes (played at length 4, room up to 5.7) and 128 for long ones (length 6, up to 7.6);
-// the first particle sits 0.35 behind (+z) the end object that holds it (end object at z = -2.6
-// on a floor point, particle at z = -2.25); the last particle is at the head on the bar
-// (z = -2.23). Short ropes: heads at y = 2; long: y = 4.07. Heads at x = (k - (n-1)/2) * 0.6 for
-// rope k of n; floor points at x = -2.0, -1.2, -0.4, 0.4, 1.2, 2.0. The rest shape need not be
+// the first particle sits behind (+z) the end object that holds it, which rests on a floor point;
+// the last particle is at the head on the bar (the board's geometry: rules/board_layout.h, which
+// the level generator shapes the blueprints on). The rest shape need not be
 // the playing length: the game tweens the rest length to 4 (short) or 6 (long) after setting it.
 //
 // Every problem throws plat::DataError "<file>: field \"<name>\": <what is wrong>".

@@ -2,7 +2,8 @@
 """Soak: the real headless game autoplays LEVELS levels (through the screens, with challenges)
 in one run; its resident memory is sampled every 50 levels. After the first 100 levels (start-up
 and first-use caches) every sample must lie within 5 % of the median: a leak shows as a slope.
-Under a sanitizer build (--sanitized) it also fails on any AddressSanitizer/UBSan report.
+Under a sanitizer build (--sanitized) it fails on any AddressSanitizer/UBSan/leak report instead
+(memory is not flat there: freed blocks wait in ASan's quarantine).
 
   soak.py --game PATH [--levels N] [--sanitized]
 """
@@ -47,7 +48,9 @@ def main():
         failures.append("sanitizer report: " + log[log.find("ERROR") if "ERROR" in log else log.find("runtime error"):][:400])
     steady = [kib for n, kib in samples if n >= WARM_UP]
     spread = 0.0
-    if steady:
+    # Under AddressSanitizer freed memory waits in its quarantine (256 MiB), so memory grows by
+    # design there; that run is about sanitizer reports, and its leak check runs at exit.
+    if steady and not a.sanitized:
         median = statistics.median(steady)
         spread = max(abs(k - median) for k in steady) / median
         if spread > 0.05:

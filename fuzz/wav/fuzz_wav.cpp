@@ -13,11 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (plat::WavLayoutProblem(bytes)) return 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* pcm = nullptr;
   Uint32 len = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len)) {
+  if (SDL_LoadWAV_RW(rw, 1, &format, &pcm, &len)) {
     if (len > size) std::abort();  // samples the file does not hold
     SDL_FreeWAV(pcm);
   }

@@ -1,5 +1,7 @@
 // Creating objects from a loaded package's descriptions.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "platform/gui/package.h"
 #include "platform/gui/package_desc.h"
@@ -20,12 +22,37 @@ std::uint64_t NextTextureId() {
   return ++next;
 }
 
+namespace {
+
+// stb_image trusts each chunk's declared length and grows its buffer to it before reading, so one
+// damaged length asks for gigabytes. Every chunk the file declares must lie inside the file.
+bool PngChunksFitTheFile(const std::string& b) {
+  constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
+  std::size_t at = kSignature;
+  while (at + kFraming <= b.size()) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
+    const std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (length > b.size() - at - kFraming) return false;
+    if (b.compare(at + 4, 4, "IEND") == 0) return true;
+    at += kFraming + length;
+  }
+  return true;  // a cut file: stb reads no further than it is
+}
+
+// A list's item may be a component that holds the same list again, here or through another
+// package; the load cannot see through item URLs, so the build refuses to nest without end.
+thread_local int g_componentDepth = 0;
+constexpr int kMaxComponentDepth = 32;
+
+}  // namespace
+
 Texture DecodeImage(std::string bytes, const std::string& what) {
   if (bytes.size() > static_cast<std::size_t>(1) << 28) throw DataError(what + ": file too large");
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n))
     throw DataError(what + ": not a PNG image (" + stbi_failure_reason() + ")");
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) throw DataError(what + ": image size outside 1..8192");
+  if (!PngChunksFitTheFile(bytes)) throw DataError(what + ": damaged PNG (a chunk runs past the end of the file)");
   Texture t;
   t.id = NextTextureId();
   t.width = w;
@@ -198,6 +225,13 @@ struct Builder {
 std::unique_ptr<GComponent> Package::CreateComponent(const std::string& name) const {
   auto it = components_.find(name);
   if (it == components_.end()) return nullptr;
+  if (g_componentDepth >= kMaxComponentDepth)
+    throw DataError("UI package " + name_ + ": component \"" + name + "\" nests more than " +
+                    std::to_string(kMaxComponentDepth) + " components deep (a list item that holds its own list?)");
+  struct Depth {
+    Depth() { ++g_componentDepth; }
+    ~Depth() { --g_componentDepth; }
+  } depth;
   Builder b{*this, components_};
   auto obj = b.Build(it->second->root);
   auto* com = static_cast<GComponent*>(obj.release());

@@ -52,7 +52,6 @@ Texture DecodeImage(std::string bytes, const std::string& what) {
   if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n))
     throw DataError(what + ": not a PNG image (" + stbi_failure_reason() + ")");
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) throw DataError(what + ": image size outside 1..8192");
-  if (!PngChunksFitTheFile(bytes)) throw DataError(what + ": damaged PNG (a chunk runs past the end of the file)");
   Texture t;
   t.id = NextTextureId();
   t.width = w;
@@ -64,6 +63,7 @@ Texture DecodeImage(std::string bytes, const std::string& what) {
 const std::vector<std::uint8_t>& Texture::Pixels() const {
   if (!encoded) return pixels;
   const Encoded& e = *encoded;
+  if (!PngChunksFitTheFile(e.png)) throw DataError(e.what + ": cannot decode (a chunk runs past the end of the file)");
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(e.png.data()), static_cast<int>(e.png.size()), &w, &h, &n, 4);
   if (!px) throw DataError(e.what + ": cannot decode (" + std::string(stbi_failure_reason()) + ")");

@@ -29,14 +29,15 @@ namespace {
 bool PngChunksFitTheFile(const std::string& b) {
   constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
   std::size_t at = kSignature;
-  while (at + kFraming <= b.size()) {
+  while (at < b.size()) {
+    if (b.size() - at < kFraming) return false;  // a chunk cut inside its framing
     const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
     const std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
     if (length > b.size() - at - kFraming) return false;
     if (b.compare(at + 4, 4, "IEND") == 0) return true;
     at += kFraming + length;
   }
-  return true;  // a cut file: stb reads no further than it is
+  return true;  // ends on a chunk boundary: stb finds no IEND and says so
 }
 
 // A list's item may be a component that holds the same list again, here or through another

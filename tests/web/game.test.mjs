@@ -49,7 +49,18 @@ test('level 1 is won by touch; after a reload at once the start page shows level
   for (const move of level1.moves) {
     await tapAt(page, 'point:' + move.from);
     await waitEvent(page, {event: 'lift', point: move.from});
-    await tapAt(page, 'point:' + move.to);
+    // A tap while the end is still rising is not taken (the controller ignores input during its
+    // own animation); at a few frames a second that can be the first tap, so tap again as a
+    // player would until the end lands.
+    for (let tries = 1; ; ++tries) {
+      await tapAt(page, 'point:' + move.to);
+      try {
+        await waitEvent(page, {event: 'landing', point: move.to}, 8000);
+        break;
+      } catch (e) {
+        if (tries === 5) throw e;
+      }
+    }
   }
   await waitEvent(page, {event: 'win'});
   // The game records a won level as the win screen comes up (after the key bar's second); the

@@ -82,6 +82,8 @@ RopeBlueprint RopeBlueprint::Parse(const std::string& text, const std::string& o
   }
   float rest = b.RestLength();
   if (rest <= 0.0f) Fail(origin, "positions", "all points coincide");
+  // Finite points can still lie so far apart that their distances overflow a float.
+  if (!std::isfinite(rest)) Fail(origin, "positions", "lie too far apart to measure");
   const float mean = rest / static_cast<float>(b.activeCount - 1);
   b.spacing = mean;
   if (j.contains("spacing")) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -110,6 +111,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e);  // --help and --version are "errors" that exit 0
     return code == 0 ? 0 : kUsageError;
+  } catch (const std::exception& e) {
+    // The library converts some values itself (a flag given a number too large for it) and lets
+    // the standard library's conversion errors through: still a mistake on the command line.
+    std::fprintf(stderr, "snarlix: a command-line value cannot be read (%s)\n", e.what());
+    return kUsageError;
   }
   o.seed = seed;
   if (!o.script.empty() || o.autoplay > 0) o.headless = true;

@@ -1,0 +1,43 @@
+// The eight-wide screen of the rope contact pass, for processors with AVX2 (chosen at run time,
+// so the game still runs on any x86-64).
+//
+// Where two ropes lie on one another, most candidate pairs of a substep either wait (apart at
+// their last look), only repeat the contact their neighbour pair holds through a shared particle,
+// or are apart: none of them moves a particle. The screen runs the contact pass's own test on
+// eight consecutive pairs at once and settles those (counting waits down, giving apart pairs
+// their wait); the first pair that would move particles, or whose segments are degenerate, is
+// left to the scalar pass, and the screen starts again after it from the positions it left.
+//
+// Every lane computes exactly what RopeWorld::SolvePairContact computes, operation for operation
+// in the same order (ClosestSegmentParams, glm's dot = (x + y) + z, mix = p (1 - s) + q s, the
+// min and clamps with the same operand order), and packed instructions round as scalar ones do,
+// so the pairs it settles and the waits it gives them are bit for bit the scalar pass's. A
+// change to the test in rope_contacts.cpp must be made here too; `bench_rope --board_checksums`
+// shows whether the two still agree.
+//
+// The screen's file is compiled for AVX2 on its own, so it includes nothing but the intrinsics
+// (no inline function of a shared header may be compiled there with instructions the rest of the
+// game does not use).
+#pragma once
+
+namespace plat::contact_screen {
+
+constexpr int kPrevA = 1;  // the pair's first segment has a predecessor on its rope
+constexpr int kPrevB = 2;  // the second one has
+
+struct Pairs {
+  const float* particles;  // RopeWorld::Particle[]: eight floats each, the position first
+  const int* a;            // per pair: first particle of each segment
+  const int* b;
+  const float* radii;
+  const float* motion;
+  const int* prev;
+  int* wait;
+};
+
+// Whether this processor runs ScreenEight (AVX2, built for x86-64 only).
+bool Available();
+// Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
+int ScreenEight(const Pairs& pairs, int k);
+
+}  // namespace plat::contact_screen

@@ -51,22 +51,18 @@ inline Lanes Gather(const float* particles, const int* index, int offset) {
                _mm256_shuffle_ps(zw01, zw23, 0x44)};
 }
 
-}  // namespace
+// ClosestSegmentParams per lane, both sides of every test computed and selected.
+struct Closest {
+  __m256 s, t;
+  __m256 degenerate;  // a segment shorter than the scalar test's epsilon: its own branch
+};
 
-bool Available() { return __builtin_cpu_supports("avx2"); }
-
-int ScreenEight(const Pairs& in, int k) {
+inline Closest ClosestParams(const Lanes& a0, const Lanes& a1, const Lanes& b0, const Lanes& b1) {
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-  const __m256 allSet = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-  const Lanes a0 = Gather(in.particles, in.a + k, 0), a1 = Gather(in.particles, in.a + k, 1);
-  const Lanes b0 = Gather(in.particles, in.b + k, 0), b1 = Gather(in.particles, in.b + k, 1);
-
-  // ClosestSegmentParams, both sides of every test computed and selected.
   const Lanes d1 = Sub(a1, a0), d2 = Sub(b1, b0), r = Sub(a0, b0);
   const __m256 a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r), c = Dot(d1, r), b = Dot(d1, d2);
   const __m256 eps = _mm256_set1_ps(1e-12f);
-  const __m256 degenerate =
-      _mm256_or_ps(_mm256_cmp_ps(a, eps, _CMP_LE_OQ), _mm256_cmp_ps(e, eps, _CMP_LE_OQ));
+  const __m256 degenerate = _mm256_or_ps(_mm256_cmp_ps(a, eps, _CMP_LE_OQ), _mm256_cmp_ps(e, eps, _CMP_LE_OQ));
   const __m256 denom = _mm256_sub_ps(_mm256_mul_ps(a, e), _mm256_mul_ps(b, b));
   const __m256 invA = _mm256_div_ps(one, a);
   const __m256 crossing = Less(_mm256_mul_ps(_mm256_mul_ps(eps, a), e), denom);
@@ -79,6 +75,35 @@ int ScreenEight(const Pairs& in, int k) {
   s = Select(below, Clamp01(_mm256_mul_ps(negC, invA)),
              Select(above, Clamp01(_mm256_mul_ps(_mm256_sub_ps(b, c), invA)), s));
   t = Select(below, zero, Select(above, one, t));
+  return Closest{s, t, degenerate};
+}
+
+// glm::length(mix(a0, a1, s) - mix(b0, b1, t)) per lane.
+inline __m256 Distance(const Lanes& a0, const Lanes& a1, const Lanes& b0, const Lanes& b1, const Closest& at) {
+  const Lanes diff = Sub(Mix(a0, a1, at.s), Mix(b0, b1, at.t));
+  return _mm256_sqrt_ps(Dot(diff, diff));
+}
+
+}  // namespace
+
+bool Available() { return __builtin_cpu_supports("avx2"); }
+
+void Distances(const float* particles, const int* a, const int* b, int n, float* out) {
+  for (int k = 0; k + 8 <= n; k += 8) {
+    const Lanes a0 = Gather(particles, a + k, 0), a1 = Gather(particles, a + k, 1);
+    const Lanes b0 = Gather(particles, b + k, 0), b1 = Gather(particles, b + k, 1);
+    const Closest at = ClosestParams(a0, a1, b0, b1);
+    _mm256_storeu_ps(out + k, Select(at.degenerate, _mm256_set1_ps(-1.0f), Distance(a0, a1, b0, b1, at)));
+  }
+}
+
+int ScreenEight(const Pairs& in, int k) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 allSet = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  const Lanes a0 = Gather(in.particles, in.a + k, 0), a1 = Gather(in.particles, in.a + k, 1);
+  const Lanes b0 = Gather(in.particles, in.b + k, 0), b1 = Gather(in.particles, in.b + k, 1);
+  const Closest at = ClosestParams(a0, a1, b0, b1);
+  const __m256 s = at.s, t = at.t, degenerate = at.degenerate;
 
   // The neighbour repeat.
   const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.prev + k));
@@ -100,8 +125,7 @@ int ScreenEight(const Pairs& in, int k) {
   }
 
   // The gap; a pair neither waiting nor repeating nor apart touches (or its gap is not a number).
-  const Lanes diff = Sub(Mix(a0, a1, s), Mix(b0, b1, t));
-  const __m256 gap = _mm256_sub_ps(_mm256_sqrt_ps(Dot(diff, diff)), _mm256_loadu_ps(in.radii + k));
+  const __m256 gap = _mm256_sub_ps(Distance(a0, a1, b0, b1, at), _mm256_loadu_ps(in.radii + k));
   const __m256 apart = _mm256_cmp_ps(gap, zero, _CMP_GE_OQ);
   const __m256 unsettled = _mm256_andnot_ps(_mm256_or_ps(repeat, apart), allSet);
   const int full = _mm256_movemask_ps(_mm256_andnot_ps(waiting, _mm256_or_ps(degenerate, unsettled)));

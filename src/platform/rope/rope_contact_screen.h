@@ -37,6 +37,10 @@ struct Pairs {
 
 // Whether this processor runs ScreenEight (AVX2, built for x86-64 only).
 bool Available();
+// For the pairs [0, n - n % 8) of segments (a[k], a[k] + 1) and (b[k], b[k] + 1): the distance
+// of their closest points, as glm::length(mix(a0, a1, s) - mix(b0, b1, t)) after
+// ClosestSegmentParams, or -1 where a segment is degenerate (the scalar test's own branch).
+void Distances(const float* particles, const int* a, const int* b, int n, float* out);
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
 int ScreenEight(const Pairs& pairs, int k);
 

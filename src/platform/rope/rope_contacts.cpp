@@ -100,6 +100,7 @@ void RopeWorld::BuildCandidates(float dt) {
     }
   }
   pairs_.clear();
+  reachLimit_.clear();
   // Ropes that share one phase cannot collide at all: nothing to look for.
   int phases = 0, firstPhase = 0;
   for (const Rope& r : ropes_) {
@@ -147,23 +148,54 @@ void RopeWorld::BuildCandidates(float dt) {
         const glm::vec3 mid = (a.lo + a.hi - b.lo - b.hi) * 0.5f;
         const float bound = a.half + b.half + pa->radius + pb->radius + threshold;
         if (glm::dot(mid, mid) > bound * bound) continue;
-        // The exact gap now against how far both may travel this step: most boxes that
-        // overlap belong to capsules that cannot meet before the next broad phase, and
-        // dropping them here saves a closest-point test in every substep.
-        float s, t;
-        ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
-        float gap =
-            glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
-        if (gap > threshold) continue;
         // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
         // its other contacts during the step.
         const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
         pairs_.push_back(a.particle, b.particle, motion, pa->radius + pb->radius,
                          (a.particle > ropes_[a.rope].first ? contact_screen::kPrevA : 0) |
                              (b.particle > ropes_[b.rope].first ? contact_screen::kPrevB : 0));
+        reachLimit_.push_back(threshold);
       }
     }
   }
+  KeepPairsInReach();
+}
+
+void RopeWorld::KeepPairsInReach() {
+  // The exact gap now against how far both may travel this step: most boxes that overlap belong
+  // to capsules that cannot meet before the next broad phase, and dropping them here saves a
+  // closest-point test in every substep. The distances are measured eight pairs at a time where
+  // the processor can (the same arithmetic as below, so the same pairs stay).
+  const int n = pairs_.size();
+  distances_.resize(n);
+  int k = 0;
+#if defined(SNARLIX_ROPE_SCREEN)
+  static const bool lanes = contact_screen::Available();
+  if (lanes) {
+    contact_screen::Distances(&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), n, distances_.data());
+    k = n - n % 8;
+  }
+#endif
+  for (int m = 0; m < n; ++m) {
+    if (m < k && distances_[m] >= 0.0f) continue;
+    const glm::vec3 &a0 = particles_[pairs_.a[m]].x, &a1 = particles_[pairs_.a[m] + 1].x;
+    const glm::vec3 &b0 = particles_[pairs_.b[m]].x, &b1 = particles_[pairs_.b[m] + 1].x;
+    float s, t;
+    ClosestSegmentParams(a0, a1, b0, b1, s, t);
+    distances_[m] = glm::length(glm::mix(a0, a1, s) - glm::mix(b0, b1, t));
+  }
+  int kept = 0;
+  for (int m = 0; m < n; ++m) {
+    const float gap = distances_[m] - particles_[pairs_.a[m]].radius - particles_[pairs_.b[m]].radius;
+    if (gap > reachLimit_[m]) continue;
+    pairs_.a[kept] = pairs_.a[m];
+    pairs_.b[kept] = pairs_.b[m];
+    pairs_.motion[kept] = pairs_.motion[m];
+    pairs_.radii[kept] = pairs_.radii[m];
+    pairs_.prev[kept] = pairs_.prev[m];
+    ++kept;
+  }
+  pairs_.resize(kept);
 }
 
 void RopeWorld::SweepChunks() {
@@ -206,6 +238,12 @@ void RopeWorld::PairList::reserve(std::size_t n) {
   for (auto* v : {&a, &b, &wait, &prev}) v->reserve(n);
   motion.reserve(n);
   radii.reserve(n);
+}
+
+void RopeWorld::PairList::resize(int n) {
+  for (auto* v : {&a, &b, &wait, &prev}) v->resize(n);
+  motion.resize(n);
+  radii.resize(n);
 }
 
 void RopeWorld::PairList::push_back(int pa, int pb, float closing, float radiusSum, int flags) {

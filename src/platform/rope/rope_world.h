@@ -197,6 +197,7 @@ class RopeWorld {
     int size() const { return static_cast<int>(a.size()); }
     void clear();
     void reserve(std::size_t n);
+    void resize(int n);
     void push_back(int pa, int pb, float closing, float radiusSum, int flags);
   };
 
@@ -211,6 +212,8 @@ class RopeWorld {
   void SolvePairContact(int pair);
   void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
+  // Drops the candidates whose capsules are further apart than reachLimit_ allows.
+  void KeepPairsInReach();
   // Fills chunkPairs_ with the overlapping runs of different, colliding ropes (lower index first,
   // sorted).
   void SweepChunks();
@@ -241,6 +244,8 @@ class RopeWorld {
   std::vector<int> sweepOrder_;                     // chunks_ by their low edge on the sweep axis
   std::vector<std::pair<int, int>> chunkPairs_;     // overlapping runs, as the all-pairs loop meets them
   PairList pairs_;
+  std::vector<float> reachLimit_;      // BuildCandidates: per candidate, the gap it may close this step
+  std::vector<float> distances_;       // KeepPairsInReach: per candidate, its closest points' distance
   std::vector<Contact> contacts_;
   std::vector<int> dedupe_;            // GatherContacts: open-addressing table of contact indices
 };

@@ -97,6 +97,27 @@ void Distances(const float* particles, const int* a, const int* b, int n, float*
   }
 }
 
+unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin) {
+  __m256 inside = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(end - begin), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  __m256 mid[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const __m256 alo = _mm256_set1_ps(in.lo[axis][a]), ahi = _mm256_set1_ps(in.hi[axis][a]);
+    const __m256 blo = _mm256_loadu_ps(in.lo[axis] + begin), bhi = _mm256_loadu_ps(in.hi[axis] + begin);
+    inside = _mm256_and_ps(inside, _mm256_and_ps(_mm256_cmp_ps(alo, bhi, _CMP_LE_OQ), _mm256_cmp_ps(blo, ahi, _CMP_LE_OQ)));
+    mid[axis] = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(alo, ahi), blo), bhi), _mm256_set1_ps(0.5f));
+  }
+  const unsigned overlap = static_cast<unsigned>(_mm256_movemask_ps(inside));
+  if (overlap == 0) return 0;
+  // threshold = reach a + reach b + margin; bound = half a + half b + radius a + radius b + threshold.
+  const __m256 threshold = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(in.reach[a]), _mm256_loadu_ps(in.reach + begin)),
+                                         _mm256_set1_ps(margin));
+  __m256 bound = _mm256_add_ps(_mm256_set1_ps(in.half[a]), _mm256_loadu_ps(in.half + begin));
+  bound = _mm256_add_ps(_mm256_add_ps(bound, _mm256_set1_ps(in.radius[a])), _mm256_loadu_ps(in.radius + begin));
+  bound = _mm256_add_ps(bound, threshold);
+  const __m256 far = Less(_mm256_mul_ps(bound, bound), Dot(Lanes{mid[0], mid[1], mid[2]}, Lanes{mid[0], mid[1], mid[2]}));
+  return overlap & ~static_cast<unsigned>(_mm256_movemask_ps(far));
+}
+
 int ScreenEight(const Pairs& in, int k) {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 allSet = _mm256_castsi256_ps(_mm256_set1_epi32(-1));

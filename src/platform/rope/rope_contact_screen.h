@@ -35,12 +35,26 @@ struct Pairs {
   int* wait;
 };
 
+// The broad phase's segments, one array per field, each readable eight entries past the last
+// segment (the lanes beyond a run are masked off).
+struct Segments {
+  const float* lo[3];  // box, per axis
+  const float* hi[3];
+  const float* half;    // half the segment's length
+  const float* reach;   // how far it may travel this step
+  const float* radius;  // its first particle's radius
+};
+
 // Whether this processor runs ScreenEight (AVX2, built for x86-64 only).
 bool Available();
 // For the pairs [0, n - n % 8) of segments (a[k], a[k] + 1) and (b[k], b[k] + 1): the distance
 // of their closest points, as glm::length(mix(a0, a1, s) - mix(b0, b1, t)) after
 // ClosestSegmentParams, or -1 where a segment is degenerate (the scalar test's own branch).
 void Distances(const float* particles, const int* a, const int* b, int n, float* out);
+// Bit m set when segment begin + m of [begin, end) (at most 8) may meet segment `a` this step:
+// their boxes overlap and their midpoints are within both half lengths, both radii, both reaches
+// and `margin`, computed as RopeWorld::BuildCandidates does.
+unsigned NearSegments(const Segments& segments, int a, int begin, int end, float margin);
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
 int ScreenEight(const Pairs& pairs, int k);
 

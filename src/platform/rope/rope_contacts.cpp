@@ -99,6 +99,7 @@ void RopeWorld::BuildCandidates(float dt) {
       segments_.push_back(Segment{glm::min(a, b) - grow, i, glm::max(a, b) + grow, id, r.drag, 0.5f * glm::length(b - a)});
     }
   }
+  segmentLanes_.Fill(segments_, particles_);
   pairs_.clear();
   reachLimit_.clear();
   // Ropes that share one phase cannot collide at all: nothing to look for.
@@ -137,17 +138,11 @@ void RopeWorld::BuildCandidates(float dt) {
     for (int i = ca.begin; i < ca.end; ++i) {
       const Segment& a = segments_[i];
       if (!Overlap(a.lo, a.hi, cb.lo, cb.hi)) continue;
-      for (int j = cb.begin; j < cb.end; ++j) {
-        const Segment& b = segments_[j];
-        if (!Overlap(a.lo, a.hi, b.lo, b.hi)) continue;
+      for (unsigned near = NearSegments(i, cb); near != 0; near &= near - 1) {
+        const Segment& b = segments_[cb.begin + __builtin_ctz(near)];
         const Particle* pa = &particles_[a.particle];
         const Particle* pb = &particles_[b.particle];
         const float threshold = a.reach + b.reach + def_.contactMargin;
-        // Midpoints (the boxes' centres) further apart than both half lengths, both radii and
-        // the threshold: no closer point pair can be within it.
-        const glm::vec3 mid = (a.lo + a.hi - b.lo - b.hi) * 0.5f;
-        const float bound = a.half + b.half + pa->radius + pb->radius + threshold;
-        if (glm::dot(mid, mid) > bound * bound) continue;
         // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
         // its other contacts during the step.
         const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
@@ -159,6 +154,50 @@ void RopeWorld::BuildCandidates(float dt) {
     }
   }
   KeepPairsInReach();
+}
+
+void RopeWorld::SegmentLanes::Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles) {
+  for (auto* v : {&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], &half, &reach, &radius}) v->clear();
+  for (const Segment& s : segments) {
+    for (int axis = 0; axis < 3; ++axis) {
+      lo[axis].push_back(s.lo[axis]);
+      hi[axis].push_back(s.hi[axis]);
+    }
+    half.push_back(s.half);
+    reach.push_back(s.reach);
+    radius.push_back(particles[s.particle].radius);
+  }
+  // The eight-wide test reads a whole run's width past the last segment.
+  for (auto* v : {&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], &half, &reach, &radius}) v->resize(v->size() + 8, 0.0f);
+}
+
+unsigned RopeWorld::NearSegments(int a, const Chunk& run) const {
+#if defined(SNARLIX_ROPE_SCREEN)
+  static const bool lanes = contact_screen::Available();
+  if (lanes) {
+    const SegmentLanes& l = segmentLanes_;
+    const contact_screen::Segments in{{l.lo[0].data(), l.lo[1].data(), l.lo[2].data()},
+                                      {l.hi[0].data(), l.hi[1].data(), l.hi[2].data()},
+                                      l.half.data(),
+                                      l.reach.data(),
+                                      l.radius.data()};
+    return contact_screen::NearSegments(in, a, run.begin, run.end, def_.contactMargin);
+  }
+#endif
+  const Segment& sa = segments_[a];
+  unsigned near = 0;
+  for (int j = run.begin; j < run.end; ++j) {
+    const Segment& b = segments_[j];
+    if (!Overlap(sa.lo, sa.hi, b.lo, b.hi)) continue;
+    const float threshold = sa.reach + b.reach + def_.contactMargin;
+    // Midpoints (the boxes' centres) further apart than both half lengths, both radii and the
+    // threshold: no closer point pair can be within it.
+    const glm::vec3 mid = (sa.lo + sa.hi - b.lo - b.hi) * 0.5f;
+    const float bound = sa.half + b.half + particles_[sa.particle].radius + particles_[b.particle].radius + threshold;
+    if (glm::dot(mid, mid) > bound * bound) continue;
+    near |= 1u << (j - run.begin);
+  }
+  return near;
 }
 
 void RopeWorld::KeepPairsInReach() {
@@ -268,8 +307,14 @@ void RopeWorld::SolveRopeContacts() {
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {
       const int settled = contact_screen::ScreenEight(lanes, k);
+      // The common case moves on by a constant, so the next eight need not wait for this
+      // eight's result (a branch the processor predicts, not a data dependency).
+      if (settled == 8) [[likely]] {
+        k += 8;
+        continue;
+      }
       k += settled;
-      if (settled < 8) SolvePairContact(k++);
+      SolvePairContact(k++);
     }
   }
 #endif

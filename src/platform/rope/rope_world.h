@@ -240,6 +240,15 @@ class RopeWorld {
     int rope;
   };
   static constexpr int kChunk = 8;
+  // segments_ one field per array, for the eight-wide broad phase test (padded by eight).
+  struct SegmentLanes {
+    std::vector<float> lo[3], hi[3], half, reach, radius;
+    void Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles);
+  };
+  SegmentLanes segmentLanes_;
+  // Bit m set when segment run.begin + m may meet segment a this step (boxes overlap, midpoints
+  // within reach).
+  unsigned NearSegments(int a, const Chunk& run) const;
   std::vector<Chunk> chunks_;
   std::vector<int> sweepOrder_;                     // chunks_ by their low edge on the sweep axis
   std::vector<std::pair<int, int>> chunkPairs_;     // overlapping runs, as the all-pairs loop meets them

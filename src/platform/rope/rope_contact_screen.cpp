@@ -97,7 +97,7 @@ void Distances(const float* particles, const int* a, const int* b, int n, float*
   }
 }
 
-unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin) {
+unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin, float substeps, Near& out) {
   __m256 inside = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(end - begin), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   __m256 mid[3];
   for (int axis = 0; axis < 3; ++axis) {
@@ -115,7 +115,14 @@ unsigned NearSegments(const Segments& in, int a, int begin, int end, float margi
   bound = _mm256_add_ps(_mm256_add_ps(bound, _mm256_set1_ps(in.radius[a])), _mm256_loadu_ps(in.radius + begin));
   bound = _mm256_add_ps(bound, threshold);
   const __m256 far = Less(_mm256_mul_ps(bound, bound), Dot(Lanes{mid[0], mid[1], mid[2]}, Lanes{mid[0], mid[1], mid[2]}));
-  return overlap & ~static_cast<unsigned>(_mm256_movemask_ps(far));
+  const unsigned near = overlap & ~static_cast<unsigned>(_mm256_movemask_ps(far));
+  if (near == 0) return 0;
+  // motion = std::max(reaches / substeps, 1 mm), std::max as (x < 1e-3 ? 1e-3 : x).
+  const __m256 reaches = _mm256_add_ps(_mm256_set1_ps(in.reach[a]), _mm256_loadu_ps(in.reach + begin));
+  _mm256_storeu_ps(out.motion, _mm256_max_ps(_mm256_set1_ps(1e-3f), _mm256_div_ps(reaches, _mm256_set1_ps(substeps))));
+  _mm256_storeu_ps(out.limit, threshold);
+  _mm256_storeu_ps(out.radii, _mm256_add_ps(_mm256_set1_ps(in.radius[a]), _mm256_loadu_ps(in.radius + begin)));
+  return near;
 }
 
 int ScreenEight(const Pairs& in, int k) {

@@ -31,6 +31,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/rope/rope_contact_screen.h"
+
 namespace plat {
 
 // One touching pair, reported from the side of `particleA`. Indices are solver-wide particle
@@ -243,12 +245,14 @@ class RopeWorld {
   // segments_ one field per array, for the eight-wide broad phase test (padded by eight).
   struct SegmentLanes {
     std::vector<float> lo[3], hi[3], half, reach, radius;
-    void Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles);
+    std::vector<int> prev;  // 1 when the segment has a predecessor on its rope
+    void Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles,
+              const std::vector<Rope>& ropes);
   };
   SegmentLanes segmentLanes_;
   // Bit m set when segment run.begin + m may meet segment a this step (boxes overlap, midpoints
-  // within reach).
-  unsigned NearSegments(int a, const Chunk& run) const;
+  // within reach); `out` gets each such pair's motion, gap limit and radii.
+  unsigned NearSegments(int a, const Chunk& run, contact_screen::Near& out) const;
   std::vector<Chunk> chunks_;
   std::vector<int> sweepOrder_;                     // chunks_ by their low edge on the sweep axis
   std::vector<std::pair<int, int>> chunkPairs_;     // overlapping runs, as the all-pairs loop meets them

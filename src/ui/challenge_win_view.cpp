@@ -7,7 +7,7 @@ REGISTER_UI_WINDOW(ChallengeWinView);
 
 void ChallengeWinView::OnInit() {
   UiBase::OnInit();
-  Btn("btnGet").onClick.Add(this, &ChallengeWinView::OnGet);
+  Bind(Btn("btnGet").onClick, &ChallengeWinView::OnGet);
 }
 
 void ChallengeWinView::OnShown() {

@@ -4,7 +4,7 @@ REGISTER_UI_WINDOW(NoADView);
 
 void NoADView::OnInit() {
   UiBase::OnInit();
-  Btn("btnSure").onClick.Add(this, &NoADView::OnSure);
+  Bind(Btn("btnSure").onClick, &NoADView::OnSure);
 }
 
 void NoADView::OnShown() { UiBase::OnShown(); }

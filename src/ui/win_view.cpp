@@ -10,8 +10,8 @@ REGISTER_UI_WINDOW(WinView);
 
 void WinView::OnInit() {
   UiBase::OnInit();
-  Btn("btnNo").onClick.Add(this, &WinView::OnGet);
-  Btn("btnThree").onClick.Add(this, &WinView::OnGetThree);
+  Bind(Btn("btnNo").onClick, &WinView::OnGet);
+  Bind(Btn("btnThree").onClick, &WinView::OnGetThree);
 }
 
 void WinView::OnShown() {

@@ -110,6 +110,11 @@ class Event {
     const std::uint64_t id = Writable().Append({}, std::move(fn));
     return Connection(list_, id);
   }
+  // Subscribes a member function: links_.push_back(ev.Connect(this, &MyClass::Handler)).
+  template <class C>
+  [[nodiscard]] Connection Connect(C* owner, void (C::*method)(Args...)) {
+    return Connect([owner, method](Args... a) { (owner->*method)(a...); });
+  }
 
   // Subscribes a member function: ev.Add(this, &MyClass::Handler).
   template <class C>

@@ -44,10 +44,10 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::fclose(f);
 }
 
-int Layer(const BoardSpec& b, std::size_t k) { return k < b.layers.size() ? b.layers[k] : static_cast<int>(k); }
+int Layer(const BoardSetup& b, std::size_t k) { return k < b.layers.size() ? b.layers[k] : static_cast<int>(k); }
 
 // The rest-shape numbers of a board, writing each shape's file on the way.
-std::vector<int> Shapes(const BoardSpec& b, const fs::path& dir) {
+std::vector<int> Shapes(const BoardSetup& b, const fs::path& dir) {
   std::vector<int> out;
   const int count = static_cast<int>(b.points.size());
   for (std::size_t k = 0; k < b.points.size(); ++k) {
@@ -81,7 +81,7 @@ void RegisterAll() {
 
 }  // namespace
 
-TestAssets::TestAssets(const std::vector<BoardSpec>& levels, const std::vector<BoardSpec>& challenges) {
+TestAssets::TestAssets(const std::vector<BoardSetup>& levels, const std::vector<BoardSetup>& challenges) {
   fs::path dir = FreshTempDir("assets");
   dir_ = dir.string();
   const fs::path real = fs::path(SNARLIX_SOURCE_DIR) / "assets";
@@ -89,7 +89,7 @@ TestAssets::TestAssets(const std::vector<BoardSpec>& levels, const std::vector<B
     if (fs::exists(real / sub)) fs::create_directory_symlink(real / sub, dir / sub);
   json rows = json::array();
   for (int level = 1; level <= 80; ++level) {
-    BoardSpec b = levels.empty() ? BoardSpec{} : levels.front();
+    BoardSetup b = levels.empty() ? BoardSetup{} : levels.front();
     for (const auto& l : levels)
       if (l.level == level) b = l;
     rows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir)},
@@ -98,7 +98,7 @@ TestAssets::TestAssets(const std::vector<BoardSpec>& levels, const std::vector<B
   WriteText(dir / "Config/LevelsConfig.json", json{{"sheet", "LevelsConfig"}, {"rows", rows}}.dump());
   json crows = json::array();
   for (int level = 1; level <= 14; ++level) {
-    BoardSpec b = challenges.empty() ? (levels.empty() ? BoardSpec{} : levels.front()) : challenges.front();
+    BoardSetup b = challenges.empty() ? (levels.empty() ? BoardSetup{} : levels.front()) : challenges.front();
     for (const auto& c : challenges)
       if (c.level == level) b = c;
     crows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir)},

@@ -24,9 +24,9 @@ class RuntimeRope;
 
 namespace boardtest {
 
-// A board for the test tables: rope k's end starts on points[k]; ropes that cross must lie in
-// different depth layers (layers[k], default k) so that they bow apart.
-struct BoardSpec {
+// How one row of the test level tables sets its board up: rope k's end starts on points[k]; ropes
+// that cross must lie in different depth layers (layers[k], default k) so that they bow apart.
+struct BoardSetup {
   int level = 1;
   int type = 0;
   std::vector<int> points;
@@ -40,7 +40,7 @@ struct BoardSpec {
 // tables and rest shapes for the given boards. Every table row not given repeats the first board.
 class TestAssets {
  public:
-  TestAssets(const std::vector<BoardSpec>& levels, const std::vector<BoardSpec>& challenges = {});
+  TestAssets(const std::vector<BoardSetup>& levels, const std::vector<BoardSetup>& challenges = {});
   ~TestAssets();
   const std::string& Dir() const { return dir_; }
 

@@ -36,6 +36,15 @@ struct BoardSetup {
   float time = 30.0f;
 };
 
+// A new empty folder under the system's temporary folder, its name unique to this process.
+std::filesystem::path FreshTempDir(const char* what);
+
+// The runtime of a headless test world on its own data folder and assets folder (empty: the real one).
+plat::RuntimeDef HeadlessDef(const std::filesystem::path& dataDir, const std::string& assetsDir);
+
+// The rest-shape numbers of a board's ropes, as a level row lists them.
+std::vector<int> ShapeNumbers(const BoardSetup& b);
+
 // A temporary assets folder: the real scene, materials, prefabs, effects and sounds, plus level
 // tables and rest shapes for the given boards. Every table row not given repeats the first board.
 class TestAssets {

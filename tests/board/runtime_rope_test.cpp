@@ -12,15 +12,17 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 #include "player/my_game_info.h"
+#include "tests/board/small_board.h"
 #include "tests/board/test_tables.h"
 
 namespace {
 
 using boardtest::BoardWorld;
+using boardtest::SmallBoard;
 using boardtest::TablesBoard;
 
 TEST(RopeTest, TheContactTestRunsOnceAndCountsOnlyCloseContactsOfItsOwnParticles) {
-  TablesBoard b;
+  SmallBoard b({.points = {3, 2}});
   RuntimeRope& r = b.Rope(0);
   plat::RopeSolver& solver = *r.solver;
   const int mine = r.rope->SolverIndex(5);
@@ -36,14 +38,13 @@ TEST(RopeTest, TheContactTestRunsOnceAndCountsOnlyCloseContactsOfItsOwnParticles
       {"its particle as the second one does not count", {other, mine, -0.01f, {}}, false},
   };
   for (const Case& c : cases) {
-    b.ClearEvents();
-    b.gm.currRopes = {0, 1};
+    b.removed.clear();
     r.isRemove = false;
     r.AddParticleCollision();
     ASSERT_TRUE(r.IsArmed());
     solver.OnParticleCollision.Invoke({c.contact});
     EXPECT_FALSE(r.IsArmed()) << c.what << ": the test runs once per arming";
-    EXPECT_EQ(b.Count("removed"), c.stays ? 0 : 1) << c.what;
+    EXPECT_EQ(b.removed, c.stays ? std::vector<int>{} : std::vector<int>{0}) << c.what;
   }
   r.AddParticleCollision();
   EXPECT_FALSE(r.IsArmed()) << "a rope being reeled in is not armed again";

@@ -133,6 +133,7 @@ class UiFrameworkTest : public ::testing::Test {
     auto& o = Ui().GetWindow(window)->Obj(child);
     glm::vec2 p = root.RootToScreen(o.LocalToRoot().Apply(o.Size() * 0.5f));
     p.y = static_cast<float>(engine.ScreenHeight()) - p.y;
+    Frame();  // the window is on the screen before the player aims at it
     input.PointerDown(p);
     Frame();
     input.PointerUp(p);
@@ -211,6 +212,7 @@ TEST_F(UiFrameworkTest, LaterShowsRunOnlyTheHooksTheyShould) {
 TEST_F(UiFrameworkTest, DragAreaMovesAndCloseButtonHidesThroughTheHidePath) {
   Ui().ShowWind("ProbeView");
   auto* w = Ui().GetWindow("ProbeView");
+  Frame();
   auto toScreen = [&](glm::vec2 d) {
     glm::vec2 p = root.RootToScreen(d);
     return glm::vec2(p.x, static_cast<float>(engine.ScreenHeight()) - p.y);

@@ -424,7 +424,7 @@ TEST_F(GuiTest, APressInTheFrameAWindowAppearsDoesNotReachIt) {
   auto& w = ShowWindowInThisFrame("T", "Screen");
   auto& a = w.ContentPane()->Child("btnA");
   int clicks = 0;
-  a.onClick.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] { ++clicks; });
+  plat::Connection counting = a.onClick.Connect([&] { ++clicks; });
   Press(Centre(a));
   EXPECT_FALSE(a.AsButton()->IsDown());
   Release(Centre(a));

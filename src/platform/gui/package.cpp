@@ -271,6 +271,7 @@ struct PackageLoader {
       else ctx.Fail("page", "expected a page index or \"toggle\"");
     }
     d.pressedScale = f.F("pressedScale", d.pressedScale);
+    d.titleInset = f.F("titleInset", d.titleInset);
     d.sound = f.Str("sound");
   }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/rope/rope.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/renderer.h"
 #include "tests/rope/rope_board.h"
 
@@ -66,4 +68,44 @@ TEST(RopeMeshBuilderTest, BuildsAClosedTubeAndReusesItsBuffers) {
   r.actor->ClearBlueprint();
   mb->Rebuild();
   EXPECT_TRUE(mesh.indices.empty());
+}
+
+// An idle window draws nothing: the tube is rebuilt only when the rope moved by half a pixel on
+// the screen, or along the line of sight by half its radius (where touching tubes show depth).
+TEST(RopeMeshBuilderTest, KeepsItsMeshWhileTheRopeMovesLessThanTheScreenShows) {
+  Engine engine;  // 750 x 1334 pixels
+  RopeBoard b;
+  GameObject& camObj = b.scene.CreateObject("Main Camera");
+  camObj.SetTag("MainCamera");
+  camObj.transform().SetPosition(glm::vec3(0.0f, 1.0f, -12.0f));  // looks along +z
+  auto* cam = camObj.AddComponent<Camera>();
+  auto& r = b.Add({HeadPos(0, 1), FloorParticle(0.0f)});
+  auto* mb = r.obj->AddComponent<RopeMeshBuilder>();
+  b.Step();
+  mb->Rebuild();
+  const Mesh& mesh = *mb->Renderer()->mesh;
+  const int mid = r.actor->SolverIndex(r.actor->ActiveParticleCount() / 2);
+  const glm::vec3 base = b.solver->World().Position(mid);
+  const float radius = r.actor->blueprint()->radius * mb->thicknessScale;
+  const float distance = glm::dot(base - camObj.transform().Position(), camObj.transform().Forward());
+  const float pixel = 2.0f * distance * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / 1334.0f;
+  const struct {
+    glm::vec3 offset;
+    bool rebuilt;
+  } cases[] = {
+      {{0.3f * pixel, 0.0f, 0.0f}, false},
+      {{0.0f, 0.3f * pixel, 0.0f}, false},
+      {{0.8f * pixel, 0.0f, 0.0f}, true},
+      {{0.0f, -0.8f * pixel, 0.0f}, true},
+      {{0.0f, 0.0f, 0.4f * radius}, false},  // a few pixels' worth of world, but along the view
+      {{0.0f, 0.0f, -0.7f * radius}, true},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t rev = mesh.revision;
+    b.solver->World().SetPosition(mid, base + c.offset);
+    mb->Rebuild();
+    EXPECT_EQ(mesh.revision != rev, c.rebuilt) << "offset " << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+    b.solver->World().SetPosition(mid, base);
+    mb->Rebuild();  // built at the base again either way
+  }
 }

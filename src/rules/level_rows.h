@@ -8,6 +8,8 @@
 
 #include "platform/sheets/sheets.h"
 
+struct LevelRowColumns;
+
 // One normal level.
 class LevelsConfig : public plat::SheetRow {
  public:
@@ -25,6 +27,7 @@ class LevelsConfig : public plat::SheetRow {
   static std::shared_ptr<const LevelsConfig> FromRecord(const plat::SheetRecord& r);
 
  private:
+  friend struct LevelRowColumns;  // the column table that reads the row
   int _level = 0;
   int _ropeNumber = 0;
   std::vector<int> _levelConfig;
@@ -53,6 +56,7 @@ class ChallengeLevelsConfig : public plat::SheetRow {
   static std::shared_ptr<const ChallengeLevelsConfig> FromRecord(const plat::SheetRecord& r);
 
  private:
+  friend struct LevelRowColumns;  // the column table that reads the row
   int _level = 0;
   int _ropeNumber = 0;
   std::vector<int> _levelConfig;

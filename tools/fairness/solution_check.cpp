@@ -19,11 +19,11 @@ int SlotLevel(int ropeCount, int type) { return 1 + 2 * (ropeCount - 2) + type; 
 // The shape the scratch level names for rope k: the one its table row was written with.
 levelgen::RestShapeKey SlotShape(int ropeCount, int type, int rope) { return {type, rope, ropeCount, rope, rope}; }
 
-std::vector<boardtest::BoardSpec> Slots() {
-  std::vector<boardtest::BoardSpec> specs;
+std::vector<boardtest::BoardSetup> Slots() {
+  std::vector<boardtest::BoardSetup> specs;
   for (int n = 2; n <= BoardRules::kMaxRopes; ++n)
     for (int type = 0; type < 2; ++type) {
-      boardtest::BoardSpec spec;
+      boardtest::BoardSetup spec;
       spec.level = SlotLevel(n, type);
       spec.type = type;
       for (int k = 0; k < n; ++k) spec.points.push_back(k);

@@ -17,9 +17,7 @@ using boardtest::TablesBoard;
 
 TEST(CrossingRuleTest, TwoRopesLeavingInOneStepCheerOnceAfterTheWin) {
   TablesBoard b;
-  b.Driver().TapPoint(2);
-  b.Driver().TapPoint(5);
-  b.Frames(3);
+  b.TapTheWinningMove();
   EXPECT_EQ(b.Count("armed"), 2);
   ASSERT_EQ(b.Count("removed"), 2);
   EXPECT_EQ(b.FrameOf("removed"), b.FrameOf("win")) << "both ropes leave at the solver step after the landing";

@@ -121,9 +121,8 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int
     for (const BoardMove& m : *solved) plan->push_back({m, std::nullopt});
   }
   bool won = false, failed = false;
-  plat::HandlerKey key = plat::HandlerKey::Slot(&moves, 1);
-  gm.OnWin.AddKeyed(key, [&won] { won = true; });
-  gm.OnFail.AddKeyed(key, [&failed] { failed = true; });
+  const plat::Connection onWin = gm.OnWin.Connect([&won] { won = true; });
+  const plat::Connection onFail = gm.OnFail.Connect([&failed] { failed = true; });
   // A player looks at the board while the ropes grow to their length and settle, and takes a
   // moment between moves; the ropes need both to swing clear of each other.
   driver.Wait(kLookAtBoard);
@@ -146,8 +145,6 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int
   }
   // The last removals happen a solver step after the landing; a failure waits for them too.
   for (int i = 0; i < 180 && !won && !failed; ++i) driver.Frames(1);
-  gm.OnWin.RemoveKeyed(key);
-  gm.OnFail.RemoveKeyed(key);
   if (won) return "win";
   return failed ? "fail" : "stuck";
 }

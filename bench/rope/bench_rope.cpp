@@ -94,6 +94,7 @@ struct OurBoard {
   plat::RopeSolver* solver = nullptr;
   std::vector<plat::RopeActor*> actors;
   std::size_t contacts = 0;
+  plat::Connection counting;
 
   void OnContacts(const std::vector<plat::Contact>& c) { contacts += c.size(); }
 
@@ -122,7 +123,7 @@ struct OurBoard {
       }
       actors.push_back(actor);
     }
-    if (collide) solver->OnParticleCollision.Add(this, &OurBoard::OnContacts);
+    if (collide) counting = solver->OnParticleCollision.Connect(this, &OurBoard::OnContacts);
     for (int i = 0; i < 180; ++i) solver->Step(kDt);  // settle into the crossings
   }
 };

@@ -1,5 +1,5 @@
-// Compiled with -mavx2 (see CMakeLists.txt); called only when Available() says the processor
-// has it. What each lane computes and why it equals the scalar pass: rope_contact_screen.h.
+// Compiled with -mavx2 (see CMakeLists.txt); called only while Enabled(), which needs the
+// processor to have it (the switch itself lives in rope_contacts.cpp, built for any x86-64). What each lane computes and why it equals the scalar pass: rope_contact_screen.h.
 #include "platform/rope/rope_contact_screen.h"
 
 #if defined(SNARLIX_ROPE_SCREEN)
@@ -85,8 +85,6 @@ inline __m256 Distance(const Lanes& a0, const Lanes& a1, const Lanes& b0, const 
 }
 
 }  // namespace
-
-bool Available() { return __builtin_cpu_supports("avx2"); }
 
 void Distances(const float* particles, const int* a, const int* b, int n, float* out) {
   for (int k = 0; k + 8 <= n; k += 8) {

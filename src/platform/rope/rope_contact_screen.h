@@ -45,8 +45,12 @@ struct Segments {
   const float* radius;  // its first particle's radius
 };
 
-// Whether this processor runs ScreenEight (AVX2, built for x86-64 only).
+// Whether this processor runs the eight-wide paths (AVX2, built for x86-64 only).
 bool Available();
+// Whether the solver uses them: from the start wherever they are available. Tests switch them
+// off to compare with the scalar pass; switching on where they are not available does nothing.
+bool Enabled();
+void SetEnabled(bool on);
 // For the pairs [0, n - n % 8) of segments (a[k], a[k] + 1) and (b[k], b[k] + 1): the distance
 // of their closest points, as glm::length(mix(a0, a1, s) - mix(b0, b1, t)) after
 // ClosestSegmentParams, or -1 where a segment is degenerate (the scalar test's own branch).

@@ -67,7 +67,26 @@ glm::vec3 FallbackNormal(const glm::vec3& da, const glm::vec3& db) {
   return l > 1e-9f ? n / l : glm::vec3(1, 0, 0);
 }
 
+bool& ScreenSwitch() {
+  static bool on = contact_screen::Available();
+  return on;
+}
+
 }  // namespace
+
+namespace contact_screen {
+
+bool Available() {
+#if defined(SNARLIX_ROPE_SCREEN)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+bool Enabled() { return ScreenSwitch(); }
+void SetEnabled(bool on) { ScreenSwitch() = on && Available(); }
+
+}  // namespace contact_screen
 
 void RopeWorld::BuildCandidates(float dt) {
   // How far a rope may travel during this step, one figure for the whole rope: its fastest
@@ -170,8 +189,7 @@ void RopeWorld::SegmentLanes::Fill(const std::vector<Segment>& segments, const s
 unsigned RopeWorld::NearSegments(int a, const Chunk& run, contact_screen::Near& out) const {
   const int substeps = std::max(def_.substeps, 1);
 #if defined(SNARLIX_ROPE_SCREEN)
-  static const bool lanes = contact_screen::Available();
-  if (lanes) {
+  if (contact_screen::Enabled()) {
     const SegmentLanes& l = segmentLanes_;
     const contact_screen::Segments in{{l.lo[0].data(), l.lo[1].data(), l.lo[2].data()},
                                       {l.hi[0].data(), l.hi[1].data(), l.hi[2].data()},
@@ -213,8 +231,7 @@ void RopeWorld::KeepPairsInReach() {
   distances_.resize(n);
   int k = 0;
 #if defined(SNARLIX_ROPE_SCREEN)
-  static const bool lanes = contact_screen::Available();
-  if (lanes) {
+  if (contact_screen::Enabled()) {
     contact_screen::Distances(&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), n, distances_.data());
     k = n - n % 8;
   }
@@ -305,8 +322,7 @@ void RopeWorld::SolveRopeContacts() {
   // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
   // ropes lying on one another affordable.
-  static const bool screen = contact_screen::Available();
-  if (screen) {
+  if (contact_screen::Enabled()) {
     const contact_screen::Pairs lanes{&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {

@@ -19,7 +19,8 @@
 // never collides with its own phase. Once per step a broad phase (bounding boxes of runs of
 // eight segments paired by sort-and-sweep, rope against rope, then an exact gap test against how
 // far both can travel in the step) lists the segment pairs that can meet; every substep solves
-// those. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
+// those. Where the processor has AVX2, eight pairs are tested at once (rope_contact_screen.h),
+// bit for bit as the scalar code does. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
 // capacity from step to step.
 #pragma once
 

@@ -147,15 +147,17 @@ void RopeWorld::BuildCandidates(float dt) {
         // dropping them here saves a closest-point test in every substep.
         float s, t;
         ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
-        float gap =
-            glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
+        const glm::vec3 diff = glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t);
+        const float dist = glm::length(diff);
+        const float gap = dist - pa->radius - pb->radius;
         if (gap > threshold) continue;
         // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
         // its other contacts during the step.
         const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
-        pairs_.push_back(Pair{a.particle, b.particle, motion, 0,
+        const glm::vec3 side = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(pa[1].x - pa[0].x, pb[1].x - pb[0].x);
+        pairs_.push_back(Pair{a.particle, b.particle, motion, 0, side,
                               static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
-                              static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
+                              static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first), 0});
       }
     }
   }
@@ -191,12 +193,17 @@ void RopeWorld::SweepChunks() {
   std::sort(chunkPairs_.begin(), chunkPairs_.end());
 }
 
-void RopeWorld::SolveRopeContacts() {
+void RopeWorld::SolveRopeContacts(bool again) {
   const float mu = def_.ropeFriction;
   for (Pair& pr : pairs_) {
-    if (pr.wait > 0) {
-      --pr.wait;
-      continue;
+    if (again) {
+      if (!pr.touching) continue;
+    } else {
+      pr.touching = 0;
+      if (pr.wait > 0) {
+        --pr.wait;
+        continue;
+      }
     }
     const int i = pr.a;
     const int j = pr.b;
@@ -213,18 +220,27 @@ void RopeWorld::SolveRopeContacts() {
     glm::vec3 pb = glm::mix(b0.x, b1.x, t);
     glm::vec3 diff = pa - pb;
     float dist = glm::length(diff);
+    // Two taut ropes wound round each other are pulled into one another by their own chains
+    // harder than one contact pass can push them out in one go; once the closest points have
+    // changed sides the plain normal would finish pushing them through, and the winding would
+    // be lost. The side they were on when the step began is kept instead: past it, the pair is
+    // pushed back the whole way, so ropes never pass through each other however hard they pull.
+    const float along = glm::dot(diff, pr.side);
+    const bool passed = along < 0.0f;
+    if (passed) dist = along;
     float c = dist - (a0.radius + b0.radius);
     if (c >= 0.0f) {
       // Apart by c: at the step's motion bound they cannot touch for this many more substeps.
-      pr.wait = static_cast<int>(std::min(c / pr.motion, 64.0f)) - 1;
+      if (!again) pr.wait = static_cast<int>(std::min(c / pr.motion, 64.0f)) - 1;
       continue;
     }
+    pr.touching = 1;
     const float wa0 = a0.invMass * (1 - s), wa1 = a1.invMass * s;
     const float wb0 = b0.invMass * (1 - t), wb1 = b1.invMass * t;
     const float w = wa0 * (1 - s) + wa1 * s + wb0 * (1 - t) + wb1 * t;
     if (w <= 0.0f) continue;
     const float invW = 1.0f / w;
-    glm::vec3 n = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
+    glm::vec3 n = passed ? pr.side : (dist > 1e-7f ? diff * (1.0f / dist) : pr.side);
     glm::vec3 dn = n * (-c * invW);
     a0.x += dn * wa0;
     a1.x += dn * wa1;

@@ -185,13 +185,15 @@ class RopeWorld {
     float reach;     // how far the segment may travel this step
     float half;      // half its length
   };
-  struct Pair {  // 20 bytes: candidate pair, by the first particle of each segment
+  struct Pair {  // 32 bytes: candidate pair, by the first particle of each segment
     int a;
     int b;
     float motion;           // how far the two may close in on each other per substep
     int wait;               // substeps this pair cannot touch in, from its last gap
+    glm::vec3 side;         // from B towards A at the step's start: the side A must stay on
     std::uint8_t hasPrevA;  // the segment has a predecessor on its rope
     std::uint8_t hasPrevB;
+    std::uint8_t touching;  // pressed together in this substep's first contact pass
   };
 
   int Allocate(int count);
@@ -199,7 +201,9 @@ class RopeWorld {
   void SolveStretch(const Rope& r);
   void SolveBending(const Rope& r, float h);
   void SolveTethers(const Rope& r);
-  void SolveRopeContacts();
+  bool PulledTaut(const Rope& r, float headAlong) const;
+  // `again`: a second pass over just the pairs the first pass of this substep found pressed.
+  void SolveRopeContacts(bool again = false);
   void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
   // Fills chunkPairs_ with the overlapping runs of different, colliding ropes (lower index first,

@@ -48,3 +48,17 @@ function(snarlix_test name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# snarlix_shots(NAME SOURCES...)
+# A program that takes screenshots of the real game's windows for people to look at (desktop
+# builds only; not a test): the game, its assets folder and tests/support/shot_session.h.
+function(snarlix_shots name)
+  if(NOT SNARLIX_DESKTOP OR NOT TARGET snarlix_render)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${SNARLIX_WARNINGS})
+  target_compile_definitions(${name} PRIVATE SNARLIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE snarlix_app)
+endfunction()

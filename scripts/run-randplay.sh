@@ -18,7 +18,11 @@ cat "$OUT"/[0-9]*.log | grep -E '^seed' | grep VIOLATION || true
 steps=$(cat "$OUT"/[0-9]*.log | awk '/^randplay: / { s += $2 } END { print s + 0 }')
 frames=$(cat "$OUT"/[0-9]*.log | awk '/^randplay: / { f += $4 } END { print f + 0 }')
 bad=$(cat "$OUT"/[0-9]*.log | grep -c 'VIOLATION' || true)
-echo "randplay campaign: seeds $FIRST..$((FIRST + SEEDS - 1)), $steps steps, $frames frames, $bad violations"
+# A seed whose log has no summary did not play to its end (the program failed to start, crashed
+# or was killed): that is a failure too, never a seed of zero steps.
+unfinished=$(grep -L '^randplay: ' "$OUT"/[0-9]*.log || true)
+for f in $unfinished; do echo "unfinished: $f"; tail -3 "$f"; done
+echo "randplay campaign: seeds $FIRST..$((FIRST + SEEDS - 1)), $steps steps, $frames frames, $bad violations, $(echo $unfinished | wc -w) unfinished"
 # Then the kill variant: KILL_SEEDS seeds of KILLS kills each.
 KILLS=${KILLS:-50}
 KILL_SEEDS=${KILL_SEEDS:-16}
@@ -27,5 +31,7 @@ seq "$FIRST" $((FIRST + KILL_SEEDS - 1)) | xargs -P "$JOBS" -I{} sh -c \
 grep -h VIOLATION "$OUT"/kills-*.log || true
 killed=$(cat "$OUT"/kills-*.log | awk '/^randplay --kills: / { k += $3 } END { print k + 0 }')
 killBad=$(cat "$OUT"/kills-*.log | grep -c 'VIOLATION' || true)
-echo "randplay kills: $killed kills over $KILL_SEEDS seeds, $killBad violations"
-[ "$bad" -eq 0 ] && [ "$killBad" -eq 0 ]
+killUnfinished=$(grep -L '^randplay --kills: ' "$OUT"/kills-*.log || true)
+for f in $killUnfinished; do echo "unfinished: $f"; tail -3 "$f"; done
+echo "randplay kills: $killed kills over $KILL_SEEDS seeds, $killBad violations, $(echo $killUnfinished | wc -w) unfinished"
+[ "$bad" -eq 0 ] && [ "$killBad" -eq 0 ] && [ -z "$unfinished" ] && [ -z "$killUnfinished" ]

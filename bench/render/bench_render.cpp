@@ -36,14 +36,7 @@ struct Setup {
       ropes.push_back(board.scene.Find("Rope" + std::to_string(i))->GetComponent<plat::MeshRenderer>()->mesh.get());
   }
   void Frame() {
-    plat::render::FrameInput in;
-    in.scene = &board.scene;
-    in.camera = board.camera;
-    in.ui = &board.ui;
-    in.drawableWidth = window->DrawableWidth();
-    in.drawableHeight = window->DrawableHeight();
-    in.viewport = window->GameArea();
-    renderer->RenderFrame(in);
+    renderer->RenderFrame(board.FrameIn(*window));
     glFinish();  // the software rasteriser works on our time: count all of it
   }
 };

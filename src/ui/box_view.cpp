@@ -10,8 +10,6 @@
 #include "player/my_game_info.h"
 #include "ui/ui_manager.h"
 
-REGISTER_UI_WINDOW(BoxView);
-
 namespace {
 
 std::string Url(const std::string& item) { return plat::gui::PackageRegistry::ItemUrl("MainPanel", item); }

@@ -5,8 +5,6 @@
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 
-REGISTER_UI_WINDOW(ChallengeView);
-
 namespace {
 
 constexpr int kChallenges = 14;

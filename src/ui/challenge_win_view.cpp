@@ -3,8 +3,6 @@
 #include "game/my_game_manager.h"
 #include "player/my_game_info.h"
 
-REGISTER_UI_WINDOW(ChallengeWinView);
-
 void ChallengeWinView::OnInit() {
   UiBase::OnInit();
   Btn("btnGet").onClick.Add(this, &ChallengeWinView::OnGet);

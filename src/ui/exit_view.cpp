@@ -3,8 +3,6 @@
 #include "platform/engine/engine.h"
 #include "player/ad_control.h"
 
-REGISTER_UI_WINDOW(ExitView);
-
 void ExitView::OnInit() {
   UiBase::OnInit();
   // Leaving needs no window state, so one shared handler serves.

@@ -3,8 +3,6 @@
 #include "game/my_game_manager.h"
 #include "player/ad_control.h"
 
-REGISTER_UI_WINDOW(FailView);
-
 void FailView::OnInit() {
   UiBase::OnInit();
   Btn("btnGoOn").onClick.Add(this, &FailView::OnGoOn);

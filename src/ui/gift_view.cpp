@@ -8,8 +8,6 @@
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 
-REGISTER_UI_WINDOW(GiftView);
-
 void GiftView::OnInit() {
   UiBase::OnInit();
   Btn("btnGet").onClick.Add(this, &GiftView::OnGet);

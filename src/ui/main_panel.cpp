@@ -4,8 +4,7 @@
 #include "platform/engine/resources.h"
 #include "platform/gui/root.h"
 #include "ui/ui_base.h"
-
-REGISTER_UI_PANEL(MainPanel);
+#include "ui/ui_class_registry.h"
 
 void MainPanel::CheckPackages() const {
   auto* package = plat::gui::Root::Current().Packages().GetByName(PackageName());

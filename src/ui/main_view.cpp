@@ -14,8 +14,6 @@
 #include "player/my_game_info.h"
 #include "ui/ui_manager.h"
 
-REGISTER_UI_WINDOW(MainView);
-
 namespace {
 
 // The shortest decimal text that reads back as the same float: a 30 s limit shows as "30".

@@ -3,7 +3,6 @@
 #include "platform/engine/fatal.h"
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
-#include "ui/ui_unit_anchor.h"
 
 void MyPanelManager::AddPackage(const std::string& packName, std::function<void()> action) {
   if (packName.empty()) return;

@@ -1,7 +1,5 @@
 #include "ui/no_ad_view.h"
 
-REGISTER_UI_WINDOW(NoADView);
-
 void NoADView::OnInit() {
   UiBase::OnInit();
   Btn("btnSure").onClick.Add(this, &NoADView::OnSure);

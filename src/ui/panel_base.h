@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_class_registry.h"
 
 class PanelBase {
  public:

@@ -5,6 +5,7 @@
 #include "platform/engine/resources.h"
 #include "platform/gui/root.h"
 #include "ui/ui_base.h"
+#include "ui/ui_class_registry.h"
 #include "ui/ui_language.h"
 
 PanelBase* PanelManager::GetPanel(const std::string& panelName) const {

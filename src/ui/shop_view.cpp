@@ -9,8 +9,6 @@
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
 
-REGISTER_UI_WINDOW(ShopView);
-
 namespace {
 
 enum Tab { kRopes = 0, kPins = 1, kBars = 2 };

@@ -23,7 +23,6 @@
 #include "platform/gui/transition.h"
 #include "platform/gui/widgets.h"
 #include "platform/gui/window.h"
-#include "ui/ui_class_registry.h"
 
 // The window framework's errors; what() is exactly the message the framework names.
 class UiException : public std::runtime_error {

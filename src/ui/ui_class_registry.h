@@ -1,9 +1,11 @@
-// Name -> factory registries for window and panel classes, filled by the classes' own .cpp files:
+// Name -> factory registries for window and panel classes. The game's own classes are named in
+// one list, RegisterUiWindows (ui/ui_windows.cpp); a test registers its probe classes the same way:
 //
-//   REGISTER_UI_WINDOW(ExitView);   // in exit_view.cpp
-//   REGISTER_UI_PANEL(MainPanel);   // in main_panel.cpp
+//   RegisterUiWindow<ExitView>("ExitView");
+//   RegisterUiPanel<MainPanel>("MainPanel");
 //
-// The class name is the name the game asks for ("ExitView"), exactly as spelled.
+// The name is the one the game asks for ("ExitView"), exactly as spelled, and the window's own
+// WinName() (a panel's PackageName()).
 #pragma once
 
 #include <functional>
@@ -12,17 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_unit_anchor.h"
-
 template <class Base>
 class UiClassRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Base>()>;
 
-  static bool Register(const std::string& className, Factory f) {
-    Factories()[className] = std::move(f);
-    return true;
-  }
+  // Registering a name again replaces its factory, so setting a module up twice is harmless.
+  static void Register(const std::string& className, Factory f) { Factories()[className] = std::move(f); }
   // Null when no class of that name is registered.
   static std::unique_ptr<Base> Create(const std::string& className) {
     auto& f = Factories();
@@ -37,8 +35,6 @@ class UiClassRegistry {
   }
 
  private:
-  // A function-local map, so registrations from other files' static initialisers always find it
-  // constructed.
   static std::map<std::string, Factory>& Factories() {
     static std::map<std::string, Factory> f;
     return f;
@@ -48,9 +44,12 @@ class UiClassRegistry {
 class UiBase;
 class PanelBase;
 
-#define SNARLIX_UI_REGISTER(Registry, Base, Class)                                                                   \
-  static const bool snarlixRegistered_##Class [[maybe_unused]] =                                                     \
-      UiClassRegistry<Base>::Register(#Class, [] { return std::unique_ptr<Base>(std::make_unique<Class>()); })
+template <class Window>
+void RegisterUiWindow(const std::string& name) {
+  UiClassRegistry<UiBase>::Register(name, [] { return std::unique_ptr<UiBase>(std::make_unique<Window>()); });
+}
 
-#define REGISTER_UI_WINDOW(Class) SNARLIX_UI_REGISTER(UiClassRegistry, UiBase, Class)
-#define REGISTER_UI_PANEL(Class) SNARLIX_UI_REGISTER(UiClassRegistry, PanelBase, Class)
+template <class Panel>
+void RegisterUiPanel(const std::string& name) {
+  UiClassRegistry<PanelBase>::Register(name, [] { return std::unique_ptr<PanelBase>(std::make_unique<Panel>()); });
+}

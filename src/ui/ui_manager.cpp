@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include "platform/gui/root.h"
+#include "ui/ui_class_registry.h"
 #include "ui/ui_config.h"
 
 void UiManager::Init() {

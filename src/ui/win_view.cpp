@@ -6,8 +6,6 @@
 #include "player/my_game_info.h"
 #include "ui/ui_manager.h"
 
-REGISTER_UI_WINDOW(WinView);
-
 void WinView::OnInit() {
   UiBase::OnInit();
   Btn("btnNo").onClick.Add(this, &WinView::OnGet);

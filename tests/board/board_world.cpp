@@ -1,6 +1,7 @@
 #include "tests/board/board_world.h"
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -25,8 +26,6 @@ using nlohmann::json;
 
 namespace boardtest {
 
-namespace {
-
 fs::path FreshTempDir(const char* what) {
   static std::atomic<int> counter{0};
   fs::path p = fs::temp_directory_path() /
@@ -36,6 +35,8 @@ fs::path FreshTempDir(const char* what) {
   return p;
 }
 
+namespace {
+
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -44,31 +45,33 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::fclose(f);
 }
 
-int Layer(const BoardSpec& b, std::size_t k) { return k < b.layers.size() ? b.layers[k] : static_cast<int>(k); }
+int Layer(const BoardSetup& b, std::size_t k) { return k < b.layers.size() ? b.layers[k] : static_cast<int>(k); }
 
-// The rest-shape numbers of a board, writing each shape's file on the way.
-std::vector<int> Shapes(const BoardSpec& b, const fs::path& dir) {
-  std::vector<int> out;
-  const int count = static_cast<int>(b.points.size());
+std::vector<levelgen::RestShapeKey> ShapeKeys(const BoardSetup& b) {
+  std::vector<levelgen::RestShapeKey> out;
   for (std::size_t k = 0; k < b.points.size(); ++k) {
     levelgen::RestShapeKey key;
     key.type = b.type == 1 ? 1 : 0;
     key.rope = static_cast<int>(k);
-    key.ropeCount = count;
+    key.ropeCount = static_cast<int>(b.points.size());
     key.point = b.points[k];
     key.layer = Layer(b, k);
-    WriteText(dir / (key.ResourcePath() + ".json"), levelgen::RestShapeJson(levelgen::BuildRestShape(key)));
-    out.push_back(key.Number());
+    out.push_back(key);
   }
   return out;
 }
 
-plat::RuntimeDef Def(const fs::path& dataDir, const std::string& assetsDir) {
-  plat::RuntimeDef d;
-  d.headless = true;
-  d.dataDir = dataDir.string();
-  d.assetsDir = assetsDir;
-  return d;
+// The rest-shape numbers of a board, writing each shape's file on the way. The table rows repeat
+// a few boards: each shape is built once (its settling is most of a test's start).
+std::vector<int> Shapes(const BoardSetup& b, const fs::path& dir, std::set<std::string>& written) {
+  std::vector<int> out;
+  for (const levelgen::RestShapeKey& key : ShapeKeys(b)) {
+    const std::string path = key.ResourcePath() + ".json";
+    if (written.insert(path).second)
+      WriteText(dir / path, levelgen::RestShapeJson(levelgen::BuildRestShape(key)));
+    out.push_back(key.Number());
+  }
+  return out;
 }
 
 void RegisterAll() {
@@ -81,27 +84,42 @@ void RegisterAll() {
 
 }  // namespace
 
-TestAssets::TestAssets(const std::vector<BoardSpec>& levels, const std::vector<BoardSpec>& challenges) {
+plat::RuntimeDef HeadlessDef(const fs::path& dataDir, const std::string& assetsDir) {
+  plat::RuntimeDef d;
+  d.headless = true;
+  d.dataDir = dataDir.string();
+  d.assetsDir = assetsDir;
+  return d;
+}
+
+std::vector<int> ShapeNumbers(const BoardSetup& b) {
+  std::vector<int> out;
+  for (const levelgen::RestShapeKey& key : ShapeKeys(b)) out.push_back(key.Number());
+  return out;
+}
+
+TestAssets::TestAssets(const std::vector<BoardSetup>& levels, const std::vector<BoardSetup>& challenges) {
   fs::path dir = FreshTempDir("assets");
   dir_ = dir.string();
   const fs::path real = fs::path(SNARLIX_SOURCE_DIR) / "assets";
   for (const char* sub : {"scenes", "Materials", "Prefabs", "Effects", "Sounds", "Lumo"})
     if (fs::exists(real / sub)) fs::create_directory_symlink(real / sub, dir / sub);
+  std::set<std::string> written;
   json rows = json::array();
   for (int level = 1; level <= 80; ++level) {
-    BoardSpec b = levels.empty() ? BoardSpec{} : levels.front();
+    BoardSetup b = levels.empty() ? BoardSetup{} : levels.front();
     for (const auto& l : levels)
       if (l.level == level) b = l;
-    rows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir)},
+    rows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir, written)},
                     {"boxProgress", 10}, {"giftProgress", 10}, {"newresult", 10}, {"type", b.type}});
   }
   WriteText(dir / "Config/LevelsConfig.json", json{{"sheet", "LevelsConfig"}, {"rows", rows}}.dump());
   json crows = json::array();
   for (int level = 1; level <= 14; ++level) {
-    BoardSpec b = challenges.empty() ? (levels.empty() ? BoardSpec{} : levels.front()) : challenges.front();
+    BoardSetup b = challenges.empty() ? (levels.empty() ? BoardSetup{} : levels.front()) : challenges.front();
     for (const auto& c : challenges)
       if (c.level == level) b = c;
-    crows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir)},
+    crows.push_back({{"level", level}, {"ropeNumber", b.points.size()}, {"levelConfig", Shapes(b, dir, written)},
                      {"newresult", 100}, {"challengeType", b.challengeType},
                      {"time", b.challengeType == 0 ? b.time : 0.0f}, {"steps", b.challengeType == 1 ? b.steps : 0},
                      {"type", b.type}, {"cost", 10}});
@@ -117,7 +135,7 @@ TestAssets::~TestAssets() {
 BoardWorld::BoardWorld(const std::string& assetsDir)
     : dataDir(FreshTempDir("data")),
       previousAssets_(plat::AssetsDir()),
-      runtime(Def(dataDir, assetsDir)),
+      runtime(HeadlessDef(dataDir, assetsDir)),
       engine(runtime.engine()),
       input(runtime.input()),
       scene(runtime.scene()),

@@ -24,9 +24,9 @@ class RuntimeRope;
 
 namespace boardtest {
 
-// A board for the test tables: rope k's end starts on points[k]; ropes that cross must lie in
-// different depth layers (layers[k], default k) so that they bow apart.
-struct BoardSpec {
+// How one row of the test level tables sets its board up: rope k's end starts on points[k]; ropes
+// that cross must lie in different depth layers (layers[k], default k) so that they bow apart.
+struct BoardSetup {
   int level = 1;
   int type = 0;
   std::vector<int> points;
@@ -36,11 +36,20 @@ struct BoardSpec {
   float time = 30.0f;
 };
 
+// A new empty folder under the system's temporary folder, its name unique to this process.
+std::filesystem::path FreshTempDir(const char* what);
+
+// The runtime of a headless test world on its own data folder and assets folder (empty: the real one).
+plat::RuntimeDef HeadlessDef(const std::filesystem::path& dataDir, const std::string& assetsDir);
+
+// The rest-shape numbers of a board's ropes, as a level row lists them.
+std::vector<int> ShapeNumbers(const BoardSetup& b);
+
 // A temporary assets folder: the real scene, materials, prefabs, effects and sounds, plus level
 // tables and rest shapes for the given boards. Every table row not given repeats the first board.
 class TestAssets {
  public:
-  TestAssets(const std::vector<BoardSpec>& levels, const std::vector<BoardSpec>& challenges = {});
+  TestAssets(const std::vector<BoardSetup>& levels, const std::vector<BoardSetup>& challenges = {});
   ~TestAssets();
   const std::string& Dir() const { return dir_; }
 

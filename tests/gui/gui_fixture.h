@@ -72,8 +72,14 @@ class GuiTest : public ::testing::Test {
     return x.Apply(o.Size() * 0.5f);
   }
 
-  // A window whose content is the named component, shown on the root.
+  // A window whose content is the named component, shown on the root and drawn once.
   plat::gui::Window& ShowWindow(const std::string& pkg, const std::string& com) {
+    auto& w = ShowWindowInThisFrame(pkg, com);
+    Frame();  // on the screen before the test's first tap, as a player sees it
+    return w;
+  }
+  // The same, shown by game code in the middle of a frame: not drawn yet.
+  plat::gui::Window& ShowWindowInThisFrame(const std::string& pkg, const std::string& com) {
     auto w = std::make_unique<plat::gui::Window>();
     w->SetName(com);
     w->SetContentPane(root.Packages().CreateObject(pkg, com));

@@ -419,6 +419,22 @@ TEST_F(GuiTest, ClicksNeedPressAndReleaseOnTheSameButton) {
   plat::AudioPlayer::Current().OnPlay.RemoveKeyed(plat::HandlerKey::Slot(this, 4));
 }
 
+TEST_F(GuiTest, APressInTheFrameAWindowAppearsDoesNotReachIt) {
+  Load(kPanel);
+  // Game code opens a window in the frame the player taps where its button will be.
+  auto& w = ShowWindowInThisFrame("T", "Screen");
+  auto& a = w.ContentPane()->Child("btnA");
+  int clicks = 0;
+  a.onClick.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] { ++clicks; });
+  Press(Centre(a));
+  EXPECT_FALSE(a.AsButton()->IsDown());
+  Release(Centre(a));
+  EXPECT_EQ(clicks, 0);
+
+  Tap(Centre(a));  // once drawn, the same tap clicks
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GuiTest, AHandlerThatDestroysItsListItemEndsTheClickSafely) {
   Load(kPanel);
   auto& w = ShowWindow("T", "Screen");

@@ -111,3 +111,35 @@ TEST_F(GuiTextFieldTest, GlyphQuadsStayExactWhenTheAtlasGrowsMidFrame) {
   }
   w.HideImmediately();
 }
+
+TEST_F(GuiTextFieldTest, AButtonTitleStaysClearOfItsIconInset) {
+  // The icon covers the left 100 units of a 420-wide button; titles carry leading spaces as the
+  // icon's room in the text itself, and a long one shrinks, spaces and all.
+  Load(R"({"name": "B", "components": [{"name": "C", "size": [750, 300], "children": [
+    {"kind": "button", "name": "b", "pos": [100, 50], "size": [420, 110], "titleInset": 100,
+     "titleStyle": {"fontSize": 42, "align": "center", "valign": "middle", "autoSize": "none", "singleLine": true}}]}]})");
+  plat::gui::Window w;
+  w.SetContentPane(root.Packages().CreateObject("B", "C"));
+  auto& b = *w.ContentPane()->Child("b").AsButton();
+  w.Show();
+  for (const char* title : {"    Retry", "    Nochmal (Video)", "    Uuesti (video) ja veel natuke", "    看视频重试"}) {
+    SCOPED_TRACE(title);
+    b.SetTitle(title);
+    EXPECT_EQ(b.Title(), title);  // the text itself is kept as given
+    DrawList dl;
+    root.BuildDrawList(dl);
+    ASSERT_FALSE(dl.glyphs.empty());
+    const float scale = root.RootToScreen({1, 0}).x - root.RootToScreen({0, 0}).x;
+    const float iconRight = root.RootToScreen({200, 0}).x, buttonRight = root.RootToScreen({520, 0}).x;
+    float left = 1e9f, right = -1e9f;
+    for (const auto& g : dl.glyphs) {
+      left = std::min(left, g.rect.x);
+      right = std::max(right, g.rect.x + g.rect.w);
+    }
+    EXPECT_GE(left, iconRight);
+    EXPECT_LE(right, buttonRight);
+    // Centred in the room right of the icon.
+    EXPECT_NEAR((left - iconRight) - (buttonRight - right), 0, 12 * scale);
+  }
+  w.HideImmediately();
+}

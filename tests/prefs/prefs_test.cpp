@@ -60,6 +60,59 @@ std::vector<fs::path> MovedAside(const fs::path& dir) {
   return out;
 }
 
+// A writer killed at a random moment. `writes` runs in a child process and calls `confirm(i)` after
+// each write it saw return; the parent takes between 1 and `mostBefore` confirmations, waits up to
+// `mostDelay` microseconds more and kills the child with SIGKILL. The confirmations it sent, or
+// none (with the failure) when the child failed a write or stopped by itself.
+std::optional<std::vector<int>> KillWriterMidway(std::mt19937& rng, std::size_t mostBefore, useconds_t mostDelay,
+                                                 const std::function<void(const std::function<void(int)>&)>& writes) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return std::nullopt;
+  }
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "no fork";
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    writes([&](int i) {
+      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+    });
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<int> confirmed;
+  auto readOne = [&] {
+    int v;
+    if (read(fds[0], &v, sizeof v) != sizeof v) return false;
+    confirmed.push_back(v);
+    return true;
+  };
+  const std::size_t before = std::uniform_int_distribution<std::size_t>(1, mostBefore)(rng);
+  while (confirmed.size() < before && readOne()) {
+  }
+  usleep(std::uniform_int_distribution<useconds_t>(0, mostDelay)(rng));
+  kill(pid, SIGKILL);
+  while (readOne()) {
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the writer stopped by itself, status " << status;
+    return std::nullopt;
+  }
+  if (confirmed.size() < before) {
+    ADD_FAILURE() << "the writer confirmed " << confirmed.size() << " writes before its end";
+    return std::nullopt;
+  }
+  return confirmed;
+}
+
 }  // namespace
 
 TEST(PrefStore, ValuesDefaultsAndKindsSurviveReopen) {
@@ -139,46 +192,21 @@ TEST(PrefStore, KilledWriterLosesNoReturnedWrite) {
   TempDir dir;
   std::mt19937 rng(20261222);
   for (int round = 0; round < 6; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
     const int base = round * 1000000;
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
+    auto confirmed = KillWriterMidway(rng, 30, 4000, [&](const std::function<void(int)>& confirm) {
       PrefStore store(dir.str());
       for (int i = base; i < base + 100000; ++i) {
         bool ok = (i % 2) ? store.SetString("s" + std::to_string(i), "text " + std::to_string(i))
                           : store.SetInt("w" + std::to_string(i), i);
-        if (!ok || write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        if (!ok) _exit(3);
+        confirm(i);
       }
-      _exit(0);
-    }
-    close(fds[1]);
-    std::vector<int> confirmed;
-    auto readOne = [&] {
-      int v;
-      if (read(fds[0], &v, sizeof v) != sizeof v) return false;
-      confirmed.push_back(v);
-      return true;
-    };
-    const std::size_t before = std::uniform_int_distribution<std::size_t>(1, 30)(rng);
-    while (confirmed.size() < before && readOne()) {
-    }
-    usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(rng));
-    kill(pid, SIGKILL);
-    while (readOne()) {
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-    ASSERT_GE(confirmed.size(), before);
+    });
+    ASSERT_TRUE(confirmed) << "round " << round;
 
     PrefStore store(dir.str());
     ASSERT_TRUE(store.IsPersistent());
-    for (int i : confirmed) {
+    for (int i : *confirmed) {
       if (i % 2) ASSERT_EQ(store.GetString("s" + std::to_string(i)), "text " + std::to_string(i)) << "round " << round;
       else ASSERT_EQ(store.GetInt("w" + std::to_string(i), -1), i) << "round " << round;
     }
@@ -474,39 +502,23 @@ TEST(PrefStoreTransaction, KilledWriterNeverSplitsATransaction) {
   TempDir dir;
   std::mt19937 rng(20261224);
   for (int round = 0; round < 4; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
+    auto confirmed = KillWriterMidway(rng, 40, 3000, [&](const std::function<void(int)>& confirm) {
       PrefStore store(dir.str());
       for (int i = store.GetInt("currLevel") + 1; i < 1000000; ++i) {
         PrefStore::Transaction tx(store);
         store.SetInt("currLevel", i);
         store.SetString("note", std::string(static_cast<std::size_t>(i % 500), 'n'));
         store.SetInt("playerLevel", i);
-        if (!tx.Commit() || write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        if (!tx.Commit()) _exit(3);
+        confirm(i);
       }
-      _exit(0);
-    }
-    close(fds[1]);
-    int last = 0, v = 0;
-    const int before = std::uniform_int_distribution<int>(1, 40)(rng);
-    for (int n = 0; n < before && read(fds[0], &v, sizeof v) == sizeof v; ++n) last = v;
-    usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
-    kill(pid, SIGKILL);
-    while (read(fds[0], &v, sizeof v) == sizeof v) last = v;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    });
+    ASSERT_TRUE(confirmed) << "round " << round;
 
     PrefStore store(dir.str());
     const int level = store.GetInt("currLevel");
     EXPECT_EQ(store.GetInt("playerLevel"), level) << "round " << round;
     EXPECT_EQ(store.GetString("note").size(), static_cast<std::size_t>(level % 500)) << "round " << round;
-    EXPECT_GE(level, last) << "round " << round;
+    EXPECT_GE(level, confirmed->back()) << "round " << round;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "platform/engine/resources.h"
 #include "platform/pool/particle_burst.h"
+#include "platform/render/window.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 
@@ -120,6 +121,17 @@ Board::Board(plat::Scene& scene) {
   burst->seed = 5;
   burst->Restart();
   for (int i = 0; i < 12; ++i) burst->Step(1.0f / 60.0f);
+}
+
+plat::render::FrameInput BoardFixture::FrameIn(const plat::render::Window& window) const {
+  plat::render::FrameInput in;
+  in.scene = &scene;
+  in.camera = camera;
+  in.ui = &ui;
+  in.drawableWidth = window.DrawableWidth();
+  in.drawableHeight = window.DrawableHeight();
+  in.viewport = window.GameArea();
+  return in;
 }
 
 BoardFixture::BoardFixture(int width, int height) : engine(plat::EngineDef{width, height}) {

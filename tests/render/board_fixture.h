@@ -15,6 +15,10 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/scene.h"
 
+namespace plat::render {
+class Window;
+}
+
 namespace snarlix_test {
 
 // The 3D part, built into any scene (a test's own, or a runtime's).
@@ -45,6 +49,9 @@ struct BoardFixture {
 
   explicit BoardFixture(int width = 750, int height = 1334);
   glm::vec3 RopePoint(int rope, float t) const { return board.RopePoint(rope, t); }
+  // The frame of this board for `window`: its scene, camera and UI over the whole drawable, the
+  // window's game area as the viewport (the particles are the caller's to add).
+  plat::render::FrameInput FrameIn(const plat::render::Window& window) const;
   // `label` in the caption font at `x, baseline` in UI pixels, dark blue.
   void AddText(const std::string& label, float x, float baseline);
 };

@@ -50,14 +50,7 @@ TEST(FullscreenTest, TogglingKeepsTheBoardOnScreen) {
     for (int i = 0; i < n; ++i) {
       window->PumpEvents(input, board.engine);
       window->SyncScreenSize(board.engine);
-      plat::render::FrameInput in;
-      in.scene = &board.scene;
-      in.camera = board.camera;
-      in.ui = &board.ui;
-      in.drawableWidth = window->DrawableWidth();
-      in.drawableHeight = window->DrawableHeight();
-      in.viewport = window->GameArea();
-      renderer.RenderFrame(in);
+      renderer.RenderFrame(board.FrameIn(*window));
       if (i + 1 == n) s = ReadWindow(window->DrawableWidth(), window->DrawableHeight());
       window->Swap();
       SDL_Delay(15);

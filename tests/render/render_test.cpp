@@ -94,14 +94,9 @@ class RenderTest : public ::testing::Test {
   }
 
   Picture Render(BoardFixture& board, bool withUi = true, bool withParticles = true) {
-    plat::render::FrameInput in;
-    in.scene = &board.scene;
-    in.camera = board.camera;
+    plat::render::FrameInput in = board.FrameIn(*window);
     in.particles = withParticles ? &board.particles : nullptr;
-    in.ui = withUi ? &board.ui : nullptr;
-    in.drawableWidth = window->DrawableWidth();
-    in.drawableHeight = window->DrawableHeight();
-    in.viewport = window->GameArea();
+    if (!withUi) in.ui = nullptr;
     renderer->RenderFrame(in);
     Picture p;
     p.rgba = renderer->ReadPixels(p.width, p.height);

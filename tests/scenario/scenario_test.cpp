@@ -17,7 +17,7 @@
 
 namespace {
 
-using boardtest::BoardSpec;
+using boardtest::BoardSetup;
 using boardtest::BoardWorld;
 using boardtest::TestAssets;
 using snarlix_app::ScriptError;

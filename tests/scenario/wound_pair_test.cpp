@@ -10,7 +10,7 @@
 
 namespace {
 
-using boardtest::BoardSpec;
+using boardtest::BoardSetup;
 using boardtest::BoardWorld;
 using boardtest::TestAssets;
 

@@ -29,7 +29,7 @@ namespace mainflow {
 namespace {
 
 const boardtest::TestAssets& Assets() {
-  using boardtest::BoardSpec;
+  using boardtest::BoardSetup;
   static boardtest::TestAssets assets(
       {{.level = 1, .type = 0, .points = {3, 2}}},
       {{.level = kStepChallenge, .points = {3, 2}, .challengeType = 1, .steps = kChallengeSteps},

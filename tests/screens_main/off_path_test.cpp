@@ -24,7 +24,6 @@
 #include "platform/scene/scene.h"
 #include "player/my_game_info.h"
 #include "tests/screens_main/main_flow_world.h"
-#include "ui/ui_manager.h"
 #include "ui/box_view.h"
 #include "ui/ui_manager.h"
 
@@ -38,6 +37,16 @@ RopeHandleControl& Hc() { return *Gm().handleControl; }
 
 constexpr int kStartPage = 1;
 constexpr float kBar = 1.05f;  // the key bar's 1 s fill after a win, and a frame or two
+
+// The shop's gold video (800 gold) asked for from the start page; 5 gold before it.
+void OnLevel2With5Gold(MyGameInfo& info) {
+  info.SetCurrLevel(2);
+  info.SetGolds(5);
+}
+void AskForTheShopsGoldVideo(World& w) {
+  w.Click("MainView/btnShop");
+  w.Click("ShopView/btnVideo");
+}
 
 // A player on level 3 with both challenges open and gold for them.
 void OnLevel3(MyGameInfo& info) {
@@ -243,12 +252,8 @@ TEST(WinRoutingTest, AShopOpenedInTheSecondAfterAWinClosesWhenTheWinIsRouted) {
 TEST(VideoRewardTest, ACompletionReportedTwiceRewardsOnce) {
   {
     SCOPED_TRACE("the shop's gold video");
-    World w([](MyGameInfo& info) {
-      info.SetCurrLevel(2);
-      info.SetGolds(5);
-    });
-    w.Click("MainView/btnShop");
-    w.Click("ShopView/btnVideo");
+    World w(OnLevel2With5Gold);
+    AskForTheShopsGoldVideo(w);
     w.CompleteVideo();
     w.CompleteVideo();
     EXPECT_EQ(Info().Golds(), 805);
@@ -299,20 +304,15 @@ TEST(VideoRewardTest, ACompletionReportedTwiceRewardsOnce) {
 }
 
 TEST(VideoRewardTest, ACompletionForAClosedWindowIsLoggedAndIgnored) {
-  World w([](MyGameInfo& info) {
-    info.SetCurrLevel(2);
-    info.SetGolds(5);
-  });
-  w.Click("MainView/btnShop");
-  w.Click("ShopView/btnVideo");
+  World w(OnLevel2With5Gold);
+  AskForTheShopsGoldVideo(w);
   w.Click("ShopView/btnClose");
   plat::ScopedLogCapture log;
   w.CompleteVideo();
   EXPECT_EQ(Info().Golds(), 5);
   EXPECT_TRUE(log.Contains("ShopView: the gold video arrived after its window closed; ignored")) << log.Text();
   // Opened again, the shop's own video pays.
-  w.Click("MainView/btnShop");
-  w.Click("ShopView/btnVideo");
+  AskForTheShopsGoldVideo(w);
   w.CompleteVideo();
   EXPECT_EQ(Info().Golds(), 805);
 }

@@ -14,8 +14,10 @@
 #include "ui/main_panel.h"
 #include "ui/my_panel_manager.h"
 #include "ui/panel_manager.h"
+#include "ui/ui_class_registry.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_windows.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -48,14 +50,12 @@ class ProbeView : public UiBase {
     UiBase::DoHideAnimation();
   }
 };
-REGISTER_UI_WINDOW(ProbeView);
 
 class OtherView : public UiBase {
  public:
   std::string WinName() const override { return "OtherView"; }
   std::string PanelName() const override { return "Probe"; }
 };
-REGISTER_UI_WINDOW(OtherView);
 
 // Names a transition its component does not have.
 class BadTionView : public UiBase {
@@ -64,7 +64,6 @@ class BadTionView : public UiBase {
   std::string PanelName() const override { return "Probe"; }
   std::optional<std::vector<std::string>> TionNameArray() const override { return std::vector<std::string>{"t0", "t9"}; }
 };
-REGISTER_UI_WINDOW(BadTionView);
 
 // Its package has no component of its name.
 class GhostView : public UiBase {
@@ -72,7 +71,6 @@ class GhostView : public UiBase {
   std::string WinName() const override { return "GhostView"; }
   std::string PanelName() const override { return "Probe"; }
 };
-REGISTER_UI_WINDOW(GhostView);
 
 class ProbePanel : public PanelBase {
  public:
@@ -82,7 +80,16 @@ class ProbePanel : public PanelBase {
   // The empty entry is skipped; the real package loads from the assets folder.
   std::vector<std::string> AssetsGroup() const override { return {"", "Lumo/MainPanel"}; }
 };
-REGISTER_UI_PANEL(ProbePanel);
+
+// The probes beside the game's own windows and panels (the two dialogs are the game's).
+void RegisterProbes() {
+  RegisterUiWindows();
+  RegisterUiWindow<ProbeView>("ProbeView");
+  RegisterUiWindow<OtherView>("OtherView");
+  RegisterUiWindow<BadTionView>("BadTionView");
+  RegisterUiWindow<GhostView>("GhostView");
+  RegisterUiPanel<ProbePanel>("ProbePanel");
+}
 
 const char* kProbe = R"({
   "name": "Probe",
@@ -111,6 +118,7 @@ class UiFrameworkTest : public ::testing::Test {
   plat::gui::Root root;
 
   void SetUp() override {
+    RegisterProbes();
     g_hooks.clear();
     root.Packages().AddPackageFromJson(kProbe, "/nonexistent", "probe");
   }
@@ -133,6 +141,7 @@ class UiFrameworkTest : public ::testing::Test {
     auto& o = Ui().GetWindow(window)->Obj(child);
     glm::vec2 p = root.RootToScreen(o.LocalToRoot().Apply(o.Size() * 0.5f));
     p.y = static_cast<float>(engine.ScreenHeight()) - p.y;
+    Frame();  // the window is on the screen before the player aims at it
     input.PointerDown(p);
     Frame();
     input.PointerUp(p);
@@ -211,6 +220,7 @@ TEST_F(UiFrameworkTest, LaterShowsRunOnlyTheHooksTheyShould) {
 TEST_F(UiFrameworkTest, DragAreaMovesAndCloseButtonHidesThroughTheHidePath) {
   Ui().ShowWind("ProbeView");
   auto* w = Ui().GetWindow("ProbeView");
+  Frame();
   auto toScreen = [&](glm::vec2 d) {
     glm::vec2 p = root.RootToScreen(d);
     return glm::vec2(p.x, static_cast<float>(engine.ScreenHeight()) - p.y);

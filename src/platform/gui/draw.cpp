@@ -179,7 +179,11 @@ void GButton::Draw(DrawContext& ctx) const {
     glm::vec2 s{w * k, h * k};
     c.Image(icon_->texture, (size_ - s) * 0.5f, s, {darken, darken, darken, 1});
   }
-  if (!title_.empty()) c.Text(titleLayout_, titleStyle_, size_);
+  if (!title_.empty()) {
+    DrawContext t = c;
+    t.xf.t = c.xf.Apply({titleInset_, 0});
+    t.Text(titleLayout_, titleStyle_, {size_.x - titleInset_, size_.y});
+  }
   GComponent::Draw(c);
 }
 

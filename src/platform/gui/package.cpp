@@ -145,6 +145,8 @@ struct PackageLoader {
     d.textKey = f.Str(keyed);
   }
 
+  // --- objects: the fields every object has, then a reader per kind
+
   ObjectDesc ParseObject(const json& raw, Ctx ctx, int depth, bool isComponentRoot) {
     if (depth > kMaxDepth) ctx.Fail("children", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     json j = WithStyle(raw, ctx);
@@ -153,6 +155,28 @@ struct PackageLoader {
     d.given = f.Keys();
     d.name = f.Str("name");
     if (!isComponentRoot) ctx.obj = ctx.obj.empty() ? d.name : ctx.obj + "/" + d.name;
+    ReadKind(f, ctx, isComponentRoot, d);
+    ReadPlacement(f, ctx, d);
+    switch (d.kind) {
+      case ObjectKind::Component:
+      case ObjectKind::Button:
+        ReadComponent(f, ctx, depth, isComponentRoot, d);
+        if (d.kind == ObjectKind::Button) ReadButton(f, ctx, d);
+        break;
+      case ObjectKind::Text: ReadText(f, ctx, d); break;
+      case ObjectKind::Image: ReadImage(f, ctx, d); break;
+      case ObjectKind::Loader: ReadLoader(f, d); break;
+      case ObjectKind::List: ReadList(f, ctx, d); break;
+      case ObjectKind::Progress: ReadProgress(f, ctx, d); break;
+      case ObjectKind::Graph: ReadGraph(f, ctx, d); break;
+      case ObjectKind::Group: break;
+    }
+    f.Finish();
+    return d;
+  }
+
+  // "kind", and "src" where it names the component an object instantiates.
+  static void ReadKind(Fields& f, const Ctx& ctx, bool isComponentRoot, ObjectDesc& d) {
     // An image's "src" names a package image; anyone else's names the component it instantiates.
     std::string kind = f.Str("kind");
     if (kind != "image") d.src = f.Str("src");
@@ -172,7 +196,10 @@ struct PackageLoader {
     if (!known) ctx.Fail("kind", "unknown object kind \"" + kind + "\"");
     if (!d.src.empty() && d.kind != ObjectKind::Component && d.kind != ObjectKind::Button)
       ctx.Fail("src", "only components and buttons can be instances of a component");
+  }
 
+  // Where and how an object of any kind sits: position, size, look, touch, group and gears.
+  void ReadPlacement(Fields& f, const Ctx& ctx, ObjectDesc& d) {
     d.pos = f.Vec2("pos", d.pos);
     d.size = f.Vec2("size", d.size);
     if (d.size.x < 0 || d.size.y < 0 || d.size.x > 1e5f || d.size.y > 1e5f) ctx.Fail("size", "expected a size in 0..100000");
@@ -188,121 +215,125 @@ struct PackageLoader {
       if (!g->is_object()) ctx.Fail("gears", "expected {controller: {...}}");
       for (auto& [c, gj] : g->items()) d.gears.push_back(ParseGear(c, gj, ctx));
     }
+  }
 
-    switch (d.kind) {
-      case ObjectKind::Component:
-      case ObjectKind::Button:
-        d.opaque = f.Bool("opaque", false);
-        if (isComponentRoot) d.escapeButton = f.Str("escapeButton");
-        if (auto* c = f.Get("controllers")) {
-          if (!c->is_array()) ctx.Fail("controllers", "expected a list");
-          for (auto& cj : *c) {
-            Fields cf(cj, ctx, "controllers");
-            ControllerDesc cd;
-            cd.name = cf.Str("name");
-            if (cd.name.empty()) ctx.Fail("controllers", "a controller needs a \"name\"");
-            if (auto* p = cf.Get("pages")) cd.pages = PageRefs(*p, ctx, "controllers." + cd.name + ".pages");
-            if (cd.pages.empty()) ctx.Fail("controllers." + cd.name + ".pages", "needs at least one page");
-            cd.selected = cf.Int("selected", 0);
-            if (cd.selected < 0 || cd.selected >= static_cast<int>(cd.pages.size()))
-              ctx.Fail("controllers." + cd.name + ".selected", "outside the pages");
-            cf.Finish();
-            d.controllers.push_back(std::move(cd));
-          }
-        }
-        if (auto* ch = f.Get("children")) {
-          if (!ch->is_array()) ctx.Fail("children", "expected a list");
-          for (auto& cj : *ch) d.children.push_back(ParseObject(cj, ctx, depth + 1, false));
-        }
-        if (auto* tr = f.Get("transitions")) {
-          if (!tr->is_array()) ctx.Fail("transitions", "expected a list");
-          for (auto& tj : *tr) d.transitions.push_back(ParseTransition(tj, ctx));
-        }
-        if (d.kind == ObjectKind::Button) {
-          if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
-          if (auto* s = f.Get("selectedShape")) {
-            d.selectedShape = ParseShape(*s, ctx, "selectedShape");
-            d.given.insert("selectedShape");
-          }
-          ReadKeyed(f, ctx, "title", "titleKey", d);
-          d.textStyle.align = HAlign::Center;
-          d.textStyle.valign = VAlign::Middle;
-          d.textStyle.autoSize = AutoSize::None;
-          d.textStyle.singleLine = true;
-          d.textStyle.color = {1, 1, 1, 1};
-          d.textStyle.fontSize = 36;
-          if (auto* ts = f.Get("titleStyle")) d.textStyle = ParseTextStyle(*ts, ctx, "titleStyle", d.textStyle);
-          d.icon = f.Str("icon");
-          d.controller = f.Str("controller");
-          if (auto* p = f.Get("page")) {
-            if (p->is_string() && p->get<std::string>() == "toggle") d.page = -1;
-            else if (p->is_number_integer() && p->get<long long>() >= 0 && p->get<long long>() < 1000) d.page = static_cast<int>(p->get<long long>());
-            else ctx.Fail("page", "expected a page index or \"toggle\"");
-          }
-          d.pressedScale = f.F("pressedScale", d.pressedScale);
-          d.sound = f.Str("sound");
-        }
-        break;
-      case ObjectKind::Text:
-        ReadKeyed(f, ctx, "text", "textKey", d);
-        if (auto* a = f.Get("textArgs")) {
-          if (!a->is_array()) ctx.Fail("textArgs", "expected a list of texts");
-          for (auto& v : *a) {
-            if (!v.is_string()) ctx.Fail("textArgs", "expected a list of texts");
-            d.textArgs.push_back(v.get<std::string>());
-          }
-        }
-        ReadTextStyle(f, d.textStyle);
-        break;
-      case ObjectKind::Image:
-        d.image = f.Str("src");
-        if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
-        d.color = f.Color("color", d.color);
-        if (d.image.empty() && d.shape.type == ShapeStyle::Type::None) ctx.Fail("src", "an image needs \"src\" or \"shape\"");
-        break;
-      case ObjectKind::Loader:
-        d.url = f.Str("url");
-        d.fill = f.Enum<LoaderFill>("fill", d.fill, {{"none", LoaderFill::None}, {"scale", LoaderFill::Scale}, {"scaleFree", LoaderFill::ScaleFree}});
-        d.color = f.Color("color", d.color);
-        break;
-      case ObjectKind::List:
-        d.item = f.Str("item");
-        if (d.item.empty()) ctx.Fail("item", "a list needs its item component");
-        d.layout = f.Enum<ListLayout>("layout", d.layout, {{"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}});
-        d.scroll = f.Enum<ScrollDir>("scroll", d.layout == ListLayout::Row ? ScrollDir::Horizontal : ScrollDir::Vertical,
-                                     {{"none", ScrollDir::None}, {"vertical", ScrollDir::Vertical}, {"horizontal", ScrollDir::Horizontal}});
-        d.columns = f.Int("columns", 0);
-        d.items = f.Int("items", 0);
-        if (d.columns < 0 || d.items < 0 || d.items > 1000) ctx.Fail("items", "expected 0..1000 items and columns >= 0");
-        d.lineGap = f.F("lineGap", 0);
-        d.colGap = f.F("colGap", 0);
-        d.padding = f.F("padding", 0);
-        if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
-        break;
-      case ObjectKind::Progress:
-        d.min = f.Num("min", 0);
-        d.max = f.Num("max", 100);
-        d.value = f.Num("value", 0);
-        d.track.type = d.fillShape.type = ShapeStyle::Type::Rect;
-        d.track.fill = {0, 0, 0, 0.25f};
-        if (auto* s = f.Get("track")) d.track = ParseShape(*s, ctx, "track");
-        if (auto* s = f.Get("fill")) d.fillShape = ParseShape(*s, ctx, "fill");
-        d.titleType = f.Enum<ProgressTitle>("titleType", d.titleType,
-                                            {{"none", ProgressTitle::None}, {"percent", ProgressTitle::Percent},
-                                             {"valueAndMax", ProgressTitle::ValueAndMax}, {"value", ProgressTitle::Value}});
-        d.titleStyle.color = {1, 1, 1, 1};
-        d.titleStyle.fontSize = 22;
-        if (auto* ts = f.Get("titleStyle")) d.titleStyle = ParseTextStyle(*ts, ctx, "titleStyle", d.titleStyle);
-        break;
-      case ObjectKind::Graph:
-        if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
-        d.unitsPerWorld = f.F("unitsPerWorld", d.unitsPerWorld);
-        break;
-      case ObjectKind::Group:
-        break;
+  // What components and buttons hold: controllers, children, transitions.
+  void ReadComponent(Fields& f, const Ctx& ctx, int depth, bool isComponentRoot, ObjectDesc& d) {
+    d.opaque = f.Bool("opaque", false);
+    if (isComponentRoot) d.escapeButton = f.Str("escapeButton");
+    if (auto* c = f.Get("controllers")) {
+      if (!c->is_array()) ctx.Fail("controllers", "expected a list");
+      for (auto& cj : *c) d.controllers.push_back(ParseController(cj, ctx));
     }
-    f.Finish();
-    return d;
+    if (auto* ch = f.Get("children")) {
+      if (!ch->is_array()) ctx.Fail("children", "expected a list");
+      for (auto& cj : *ch) d.children.push_back(ParseObject(cj, ctx, depth + 1, false));
+    }
+    if (auto* tr = f.Get("transitions")) {
+      if (!tr->is_array()) ctx.Fail("transitions", "expected a list");
+      for (auto& tj : *tr) d.transitions.push_back(ParseTransition(tj, ctx));
+    }
+  }
+
+  ControllerDesc ParseController(const json& cj, const Ctx& ctx) {
+    Fields cf(cj, ctx, "controllers");
+    ControllerDesc cd;
+    cd.name = cf.Str("name");
+    if (cd.name.empty()) ctx.Fail("controllers", "a controller needs a \"name\"");
+    if (auto* p = cf.Get("pages")) cd.pages = PageRefs(*p, ctx, "controllers." + cd.name + ".pages");
+    if (cd.pages.empty()) ctx.Fail("controllers." + cd.name + ".pages", "needs at least one page");
+    cd.selected = cf.Int("selected", 0);
+    if (cd.selected < 0 || cd.selected >= static_cast<int>(cd.pages.size()))
+      ctx.Fail("controllers." + cd.name + ".selected", "outside the pages");
+    cf.Finish();
+    return cd;
+  }
+
+  static void ReadButton(Fields& f, const Ctx& ctx, ObjectDesc& d) {
+    if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+    if (auto* s = f.Get("selectedShape")) {
+      d.selectedShape = ParseShape(*s, ctx, "selectedShape");
+      d.given.insert("selectedShape");
+    }
+    ReadKeyed(f, ctx, "title", "titleKey", d);
+    d.textStyle.align = HAlign::Center;
+    d.textStyle.valign = VAlign::Middle;
+    d.textStyle.autoSize = AutoSize::None;
+    d.textStyle.singleLine = true;
+    d.textStyle.color = {1, 1, 1, 1};
+    d.textStyle.fontSize = 36;
+    if (auto* ts = f.Get("titleStyle")) d.textStyle = ParseTextStyle(*ts, ctx, "titleStyle", d.textStyle);
+    d.icon = f.Str("icon");
+    d.controller = f.Str("controller");
+    if (auto* p = f.Get("page")) {
+      if (p->is_string() && p->get<std::string>() == "toggle") d.page = -1;
+      else if (p->is_number_integer() && p->get<long long>() >= 0 && p->get<long long>() < 1000) d.page = static_cast<int>(p->get<long long>());
+      else ctx.Fail("page", "expected a page index or \"toggle\"");
+    }
+    d.pressedScale = f.F("pressedScale", d.pressedScale);
+    d.titleInset = f.F("titleInset", d.titleInset);
+    d.sound = f.Str("sound");
+  }
+
+  static void ReadText(Fields& f, const Ctx& ctx, ObjectDesc& d) {
+    ReadKeyed(f, ctx, "text", "textKey", d);
+    if (auto* a = f.Get("textArgs")) {
+      if (!a->is_array()) ctx.Fail("textArgs", "expected a list of texts");
+      for (auto& v : *a) {
+        if (!v.is_string()) ctx.Fail("textArgs", "expected a list of texts");
+        d.textArgs.push_back(v.get<std::string>());
+      }
+    }
+    ReadTextStyle(f, d.textStyle);
+  }
+
+  static void ReadImage(Fields& f, const Ctx& ctx, ObjectDesc& d) {
+    d.image = f.Str("src");
+    if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+    d.color = f.Color("color", d.color);
+    if (d.image.empty() && d.shape.type == ShapeStyle::Type::None) ctx.Fail("src", "an image needs \"src\" or \"shape\"");
+  }
+
+  static void ReadLoader(Fields& f, ObjectDesc& d) {
+    d.url = f.Str("url");
+    d.fill = f.Enum<LoaderFill>("fill", d.fill, {{"none", LoaderFill::None}, {"scale", LoaderFill::Scale}, {"scaleFree", LoaderFill::ScaleFree}});
+    d.color = f.Color("color", d.color);
+  }
+
+  static void ReadList(Fields& f, const Ctx& ctx, ObjectDesc& d) {
+    d.item = f.Str("item");
+    if (d.item.empty()) ctx.Fail("item", "a list needs its item component");
+    d.layout = f.Enum<ListLayout>("layout", d.layout, {{"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}});
+    d.scroll = f.Enum<ScrollDir>("scroll", d.layout == ListLayout::Row ? ScrollDir::Horizontal : ScrollDir::Vertical,
+                                 {{"none", ScrollDir::None}, {"vertical", ScrollDir::Vertical}, {"horizontal", ScrollDir::Horizontal}});
+    d.columns = f.Int("columns", 0);
+    d.items = f.Int("items", 0);
+    if (d.columns < 0 || d.items < 0 || d.items > 1000) ctx.Fail("items", "expected 0..1000 items and columns >= 0");
+    d.lineGap = f.F("lineGap", 0);
+    d.colGap = f.F("colGap", 0);
+    d.padding = f.F("padding", 0);
+    if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+  }
+
+  static void ReadProgress(Fields& f, const Ctx& ctx, ObjectDesc& d) {
+    d.min = f.Num("min", 0);
+    d.max = f.Num("max", 100);
+    d.value = f.Num("value", 0);
+    d.track.type = d.fillShape.type = ShapeStyle::Type::Rect;
+    d.track.fill = {0, 0, 0, 0.25f};
+    if (auto* s = f.Get("track")) d.track = ParseShape(*s, ctx, "track");
+    if (auto* s = f.Get("fill")) d.fillShape = ParseShape(*s, ctx, "fill");
+    d.titleType = f.Enum<ProgressTitle>("titleType", d.titleType,
+                                        {{"none", ProgressTitle::None}, {"percent", ProgressTitle::Percent},
+                                         {"valueAndMax", ProgressTitle::ValueAndMax}, {"value", ProgressTitle::Value}});
+    d.titleStyle.color = {1, 1, 1, 1};
+    d.titleStyle.fontSize = 22;
+    if (auto* ts = f.Get("titleStyle")) d.titleStyle = ParseTextStyle(*ts, ctx, "titleStyle", d.titleStyle);
+  }
+
+  static void ReadGraph(Fields& f, const Ctx& ctx, ObjectDesc& d) {
+    if (auto* s = f.Get("shape")) d.shape = ParseShape(*s, ctx, "shape");
+    d.unitsPerWorld = f.F("unitsPerWorld", d.unitsPerWorld);
   }
 
   // --- files

@@ -126,6 +126,7 @@ struct Builder {
     if (auto* b = o.AsButton()) {
       if (has("shape")) b->SetShape(d.shape);
       if (d.given.count("selectedShape")) b->SetSelectedShape(d.selectedShape);
+      if (has("titleInset")) b->SetTitleInset(d.titleInset);
       if (has("titleStyle")) b->SetTitleStyle(d.textStyle);
       if (has("title") || has("titleKey")) b->SetTitle(TextOf(d));
       if (has("icon")) b->SetIcon(d.icon.empty() ? nullptr : pkg.GetImage(d.icon));

@@ -68,6 +68,7 @@ struct ObjectDesc {
   std::string icon, controller, sound;
   int page = 0;  // -1 = toggle
   float pressedScale = 0.94f;
+  float titleInset = 0;  // room on the left for an icon laid over the button
 
   // loader
   std::string url;

@@ -109,6 +109,7 @@ void Root::ShowWindow(Window* w) {
   }
   windows_.push_back(w);
   w->showing_ = true;
+  w->shownInFrame_ = frame_;
   if (!w->inited_) {
     try {
       w->OnInit();
@@ -215,6 +216,13 @@ void Root::InstallOverUiQuery() {
   installedOn_->SetOverUiQuery([this] { return IsPointerOverUi(); });
 }
 
+bool Root::InWindowNotYetSeen(const GObject* hit) const {
+  for (const GObject* o = hit; o; o = o->Parent()) {
+    if (auto* w = dynamic_cast<const Window*>(o)) return w->shownInFrame_ == frame_;
+  }
+  return false;
+}
+
 void Root::Press(glm::vec2 p) {
   GObject* hit = HitTest(p);
   pressTarget_ = PressTargetOf(hit);
@@ -223,7 +231,9 @@ void Root::Press(glm::vec2 p) {
   dragVelocity_ = 0;
   scrollList_ = nullptr;
   dragWindow_ = nullptr;
-  if (!hit || hit == modalLayer_.get()) {
+  if (!hit || hit == modalLayer_.get() || InWindowNotYetSeen(hit)) {
+    // A window that appeared in this very frame has not been drawn yet: the player aimed at what
+    // was on the screen, so the press must not land on a button they never saw.
     pressTarget_ = nullptr;
     return;
   }
@@ -464,6 +474,7 @@ void Root::Update(float dt) {
     if (std::find(playing_.begin(), playing_.end(), t) != playing_.end()) t->Advance(dt);
   }
   if (flingList_) flingList_->UpdateScroll(dt);
+  ++frame_;
 }
 
 void Root::BuildDrawList(DrawList& out) {

@@ -17,6 +17,7 @@
 // their plat::Input and plat::TweenManager).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +143,7 @@ class Root {
   void Click(GObject* target);
   void Wheel(glm::vec2 pos, glm::vec2 steps);
   void UpdateHover(GObject* hit);
+  bool InWindowNotYetSeen(const GObject* hit) const;
   GObject* PressTargetOf(GObject* hit) const;
   GObject* HitIn(GObject* o, glm::vec2 local) const;
   bool Alive(const std::vector<GObject*>& chain, std::size_t i) const { return chain[i] != nullptr; }
@@ -161,6 +163,9 @@ class Root {
   bool modalConfigured_ = false, modalWaiting_ = false;
   float modalTime_ = 0;
   bool touchable_ = true;
+  // Counts finished updates. A window shown during frame N before the pointer is read has never
+  // been on the screen when that frame's press arrives.
+  std::uint64_t frame_ = 1;
   std::string buttonSound_;
 
   // Design units a list moves per wheel step (about one short item).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/fatal.h"
 #include "platform/gui/package.h"
@@ -76,14 +77,22 @@ GButton::GButton() {
 
 void GButton::SetTitle(std::string t) {
   title_ = std::move(t);
+  std::string_view shown = title_;
+  if (titleInset_ > 0) shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
   auto& te = TextEngine::Shared();
-  titleLayout_ = te.Layout(title_, titleStyle_.fontSize, 0, titleStyle_.letterSpacing, titleStyle_.lineSpacing);
+  const std::string text(shown);
+  titleLayout_ = te.Layout(text, titleStyle_.fontSize, 0, titleStyle_.letterSpacing, titleStyle_.lineSpacing);
   // A title wider than the button shrinks rather than spilling out of it.
-  float room = size_.x - 16;
+  float room = size_.x - titleInset_ - 16;
   if (room > 0 && titleLayout_.size.x > room) {
     float fs = std::max(4.0f, std::floor(titleStyle_.fontSize * room / titleLayout_.size.x));
-    titleLayout_ = te.Layout(title_, fs, 0, titleStyle_.letterSpacing, titleStyle_.lineSpacing);
+    titleLayout_ = te.Layout(text, fs, 0, titleStyle_.letterSpacing, titleStyle_.lineSpacing);
   }
+}
+
+void GButton::SetTitleInset(float left) {
+  titleInset_ = std::max(0.0f, left);
+  SetTitle(title_);
 }
 
 void GButton::SetTitleStyle(const TextStyle& s) {

@@ -101,6 +101,11 @@ class GButton : public GComponent {
   // The title as laid out (at the smaller size it shrank to when it was too wide).
   const TextLayout& TitleLayout() const { return titleLayout_; }
   void SetTitleStyle(const TextStyle& s);
+  // Keeps the title clear of an icon drawn over the button's left side: the title is centred in
+  // what is left of the width (and shrinks to fit there). The leading spaces some titles carry as
+  // icon room are then not drawn, so a long translation cannot slide under the icon.
+  float TitleInset() const { return titleInset_; }
+  void SetTitleInset(float left);
   void SetShape(const ShapeStyle& s) { shape_ = s; }
   const ShapeStyle& Shape() const { return shape_; }
   void SetSelectedShape(const ShapeStyle& s) { selectedShape_ = s; hasSelectedShape_ = true; }
@@ -137,6 +142,7 @@ class GButton : public GComponent {
  private:
   std::string title_;
   TextStyle titleStyle_;
+  float titleInset_ = 0;
   TextLayout titleLayout_;
   ShapeStyle shape_, selectedShape_;
   bool hasSelectedShape_ = false;

@@ -7,6 +7,8 @@
 // runs OnHide.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 
 #include "platform/gui/gobject.h"
@@ -53,6 +55,8 @@ class Window : public GComponent {
   GObject* dragArea_ = nullptr;
   bool inited_ = false;
   bool showing_ = false;
+  // The root's frame in which this window last appeared (see Root::Press).
+  std::uint64_t shownInFrame_ = 0;
 };
 
 }  // namespace plat::gui

@@ -122,6 +122,23 @@ std::optional<std::string> MoveAside(const std::string& path) {
   return target;
 }
 
+// A stored value as the store holds it: an int or a text; nullopt for any other type, or an
+// integer outside int's range.
+std::optional<PrefStorage::Value> StoredValue(sqlite3_stmt* st, int column) {
+  switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_column_int64(st, column);
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+      return static_cast<int>(v);
+    }
+    case SQLITE_TEXT:
+      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                         static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+    default:
+      return std::nullopt;
+  }
+}
+
 class SqliteStorage : public PrefStorage {
  public:
   explicit SqliteStorage(std::string path) : path_(std::move(path)) {}
@@ -138,6 +155,11 @@ class SqliteStorage : public PrefStorage {
   bool WriteAll(const std::vector<Change>& changes) override;
 
  private:
+  // The steps of Open, each false after a log line (and with the file closed).
+  bool OpenOrRecover();
+  bool CreateSchema();
+  bool PrepareStatements();
+  bool ReadAll(Values& values);
   // One statement, no log; the SQLite result code.
   int Step(std::string_view key, const Value* value);
   void Close();
@@ -156,7 +178,11 @@ void SqliteStorage::Close() {
   db_ = nullptr;
 }
 
-bool SqliteStorage::Open(Values& values) {
+bool SqliteStorage::Open(Values& values) { return OpenOrRecover() && PrepareStatements() && ReadAll(values); }
+
+// Opens the file as ours, making the table in a new one; a damaged or foreign file is moved aside
+// once and a fresh one started in its place.
+bool SqliteStorage::OpenOrRecover() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
       Log(fmt::format("Preferences: cannot open {}: {}", path_, db_ ? sqlite3_errmsg(db_) : "out of memory"));
@@ -166,20 +192,7 @@ bool SqliteStorage::Open(Values& values) {
     sqlite3_busy_timeout(db_, 1000);  // another instance briefly holding the file
     bool fresh = false;
     auto problem = ProblemWith(db_, &fresh);
-    if (!problem) {
-      if (fresh) {
-        auto err = Exec(db_,
-                        "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                        "PRAGMA application_id = 1397641816; PRAGMA user_version = 1; COMMIT;");
-        static_assert(kApplicationId == 1397641816 && kSchemaVersion == 1, "keep the SQL above in step");
-        if (err) {
-          Log(fmt::format("Preferences: cannot create the table in {}: {}", path_, *err));
-          Close();
-          return false;
-        }
-      }
-      break;
-    }
+    if (!problem) return !fresh || CreateSchema();
     Close();
     if (!problem->damaged) {
       Log(fmt::format("Preferences: cannot read {} ({}); leaving it as it is", path_, OneLine(problem->reason)));
@@ -194,7 +207,21 @@ bool SqliteStorage::Open(Values& values) {
     Log(fmt::format("Preferences: {} is damaged or not ours ({}); moved it to {} and starting fresh", path_,
                     OneLine(problem->reason), *moved));
   }
+  return false;
+}
 
+bool SqliteStorage::CreateSchema() {
+  auto err = Exec(db_,
+                  "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                  "PRAGMA application_id = 1397641816; PRAGMA user_version = 1; COMMIT;");
+  static_assert(kApplicationId == 1397641816 && kSchemaVersion == 1, "keep the SQL above in step");
+  if (!err) return true;
+  Log(fmt::format("Preferences: cannot create the table in {}: {}", path_, *err));
+  Close();
+  return false;
+}
+
+bool SqliteStorage::PrepareStatements() {
   if (auto err = Exec(db_, "PRAGMA synchronous=FULL")) {
     Log(fmt::format("Preferences: {}: {}", path_, *err));
     Close();
@@ -207,7 +234,11 @@ bool SqliteStorage::Open(Values& values) {
     Close();
     return false;
   }
+  return true;
+}
 
+// Every row into the in-memory cache; a value of a type we never write is skipped and counted.
+bool SqliteStorage::ReadAll(Values& values) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
     Log(fmt::format("Preferences: {}: {}", path_, sqlite3_errmsg(db_)));
@@ -218,23 +249,8 @@ bool SqliteStorage::Open(Values& values) {
   while (sqlite3_step(st) == SQLITE_ROW) {
     auto* keyBytes = static_cast<const char*>(sqlite3_column_blob(st, 0));
     std::string key = keyBytes ? std::string(keyBytes, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))) : "";
-    switch (sqlite3_column_type(st, 1)) {
-      case SQLITE_INTEGER: {
-        sqlite3_int64 v = sqlite3_column_int64(st, 1);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-          ++skipped;
-          break;
-        }
-        values[key] = static_cast<int>(v);
-        break;
-      }
-      case SQLITE_TEXT:
-        values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                   static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-        break;
-      default:
-        ++skipped;
-    }
+    if (auto value = StoredValue(st, 1)) values[key] = std::move(*value);
+    else ++skipped;
   }
   sqlite3_finalize(st);
   if (skipped) Log(fmt::format("Preferences: ignored {} entries of {} that are neither an integer nor a text", skipped, path_));

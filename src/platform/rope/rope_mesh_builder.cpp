@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/engine/engine.h"
 #include "platform/rope/rope_actor.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/scene.h"
@@ -12,6 +15,7 @@ namespace plat {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr float kStillPixels = 0.5f;
 }
 
 void RopeMeshBuilder::Awake() {
@@ -68,16 +72,49 @@ void RopeMeshBuilder::RebuildIfDrawn() {
     SyncRadius();
 }
 
+namespace {
+// World to pixels of the main camera's view, when there is one and a screen to measure on.
+struct PixelMapping {
+  glm::mat4 clip{1.0f};
+  glm::vec2 halfScreen{0.0f};
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
+};
+std::optional<PixelMapping> MainCameraPixels() {
+  const Camera* cam = Camera::Main();
+  if (!cam || !Engine::HasCurrent()) return std::nullopt;
+  const Engine& e = Engine::Current();
+  if (e.ScreenWidth() <= 0 || e.ScreenHeight() <= 0) return std::nullopt;
+  return PixelMapping{cam->ProjectionMatrix() * cam->ViewMatrix(),
+                      glm::vec2(static_cast<float>(e.ScreenWidth()), static_cast<float>(e.ScreenHeight())) * 0.5f,
+                      cam->transform().Forward()};
+}
+}  // namespace
+
 bool RopeMeshBuilder::StillSinceLastBuild(float radius, int sub, int s) const {
   if (builtPoints_.size() != points_.size() || builtShape_ != glm::vec3(radius, static_cast<float>(sub), static_cast<float>(s)))
     return false;
-  // A thirtieth of the tube's radius (2 mm on the board, a third of a pixel at the game's view):
-  // what a rope dying out of its swing still moves is not worth a new mesh. Measured against the
+  // What a rope dying out of its swing still moves is not worth a new mesh (nor a new frame) as
+  // long as the tube on the screen stays within half a pixel of the rope. Measured against the
   // last build, so the drawn tube never lags the rope by more, and a slow creep still shows.
-  const float kStill = radius / 30.0f;
+  // Motion along the line of sight barely moves a pixel, but where tubes touch their order in
+  // depth shows, so that lag is bounded too: half the tube's radius.
+  // Without a camera to measure by: a thirtieth of the radius in any direction (a third of a pixel
+  // at the game's view).
+  const std::optional<PixelMapping> px = MainCameraPixels();
+  const glm::mat4 toWorld = transform().LocalToWorldMatrix();
   for (std::size_t i = 0; i < points_.size(); ++i) {
-    const glm::vec3 d = glm::abs(points_[i] - builtPoints_[i]);
-    if (d.x > kStill || d.y > kStill || d.z > kStill) return false;
+    if (!px) {
+      const glm::vec3 d = glm::abs(points_[i] - builtPoints_[i]);
+      if (d.x > radius / 30.0f || d.y > radius / 30.0f || d.z > radius / 30.0f) return false;
+      continue;
+    }
+    const glm::vec3 now = glm::vec3(toWorld * glm::vec4(points_[i], 1.0f));
+    const glm::vec3 built = glm::vec3(toWorld * glm::vec4(builtPoints_[i], 1.0f));
+    if (std::abs(glm::dot(now - built, px->forward)) > radius * 0.5f) return false;
+    const glm::vec4 a = px->clip * glm::vec4(now, 1.0f), b = px->clip * glm::vec4(built, 1.0f);
+    if (a.w <= 1e-4f || b.w <= 1e-4f) return false;  // at or behind the eye: no pixel to measure
+    const glm::vec2 moved = (glm::vec2(a) / a.w - glm::vec2(b) / b.w) * px->halfScreen;
+    if (glm::dot(moved, moved) > kStillPixels * kStillPixels) return false;
   }
   return true;
 }

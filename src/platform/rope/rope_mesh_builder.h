@@ -29,8 +29,9 @@ class RopeMeshBuilder : public Component {
   int subdivisions = 3;    // rings per segment
 
   MeshRenderer* Renderer() const { return renderer_; }
-  // Rebuilds now (Update calls it each frame). A rope that has not moved since the last build
-  // keeps its mesh, revision included, so a renderer can tell that nothing changed.
+  // Rebuilds now (Update calls it each frame). A rope that has not visibly moved since the last
+  // build (within half a pixel of the main camera's view) keeps its mesh, revision included, so
+  // a renderer can tell that nothing changed.
   void Rebuild();
 
   void Awake() override;

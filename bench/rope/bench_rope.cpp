@@ -19,7 +19,9 @@
 // Both sides collide with the floor. main() prints the medians and their ratio.
 //
 // Beside these synthetic layouts, the same run times the game's own 94 boards (game_boards.h):
-// filter with --benchmark_filter=GameBoard or =Bullet... as usual.
+// filter with --benchmark_filter=GameBoard or =Bullet... as usual. `bench_rope --board_checksums`
+// times nothing: it prints a hash of every board's particles over 120 frames, to show that a
+// change meant only for speed leaves the simulation bit for bit the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,6 +94,7 @@ struct OurBoard {
   plat::RopeSolver* solver = nullptr;
   std::vector<plat::RopeActor*> actors;
   std::size_t contacts = 0;
+  plat::Connection counting;
 
   void OnContacts(const std::vector<plat::Contact>& c) { contacts += c.size(); }
 
@@ -120,7 +123,7 @@ struct OurBoard {
       }
       actors.push_back(actor);
     }
-    if (collide) solver->OnParticleCollision.Add(this, &OurBoard::OnContacts);
+    if (collide) counting = solver->OnParticleCollision.Connect(this, &OurBoard::OnContacts);
     for (int i = 0; i < 180; ++i) solver->Step(kDt);  // settle into the crossings
   }
 };
@@ -176,6 +179,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--board_checksums") {
+    gameboards::PrintBoardChecksums(120);
+    return 0;
+  }
   // Medians over repetitions unless the caller asks otherwise (later flags win).
   std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9"),
                           const_cast<char*>("--benchmark_report_aggregates_only=true")};

@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -142,6 +144,31 @@ Stats Of(const std::map<std::string, double>& medians, const std::string& prefix
 }
 
 }  // namespace
+
+void PrintBoardChecksums(int steps) {
+  std::uint64_t all = 1469598103934665603ull;
+  auto mix = [](std::uint64_t h, std::uint32_t word) { return (h ^ word) * 1099511628211ull; };
+  for (const Board& b : AllBoards()) {
+    plat::RopeSolver& solver = Game::Get().Show(b);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int step = 0; step < steps; ++step) {
+      Game::Get().Runtime().Frame(plat::Runtime::kFixedStep);
+      const plat::RopeWorld& w = solver.World();
+      for (int p = 0; p < w.ParticleSlots(); ++p) {
+        if (w.RopeOfParticle(p) < 0) continue;
+        const glm::vec3 x = w.Position(p), v = w.Velocity(p);
+        for (float f : {x.x, x.y, x.z, v.x, v.y, v.z}) {
+          std::uint32_t bits;
+          std::memcpy(&bits, &f, sizeof bits);
+          h = mix(h, bits);
+        }
+      }
+    }
+    std::printf("%-12s %016llx\n", b.Name().c_str(), static_cast<unsigned long long>(h));
+    all = mix(mix(all, static_cast<std::uint32_t>(h)), static_cast<std::uint32_t>(h >> 32));
+  }
+  std::printf("all boards   %016llx\n", static_cast<unsigned long long>(all));
+}
 
 void RegisterGameBoards() {
   for (const Board& b : AllBoards()) {

@@ -21,10 +21,11 @@ constexpr float kTautShare = 0.9f;
 static_assert(sizeof(Contact) == 24 && sizeof(RopeBox) == 40, "sizes named in rope_world.h");
 
 RopeWorld::RopeWorld(const SolverDef& def) : def_(def) {
-  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 40 && sizeof(Pair) == 32 &&
+  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 40 &&
                     sizeof(Chunk) == 36,
                 "sizes named in rope_world.h");
   pairs_.reserve(1024);
+  pressed_.reserve(1024);
   contacts_.reserve(1024);
 }
 
@@ -289,7 +290,6 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
     // never interpenetrates even when a taut rope is pulled into another; then the floor and
     // boxes, the new velocities and the next substep's prediction in one pass per particle.
     SolveRopeContacts();
-    SolveRopeContacts(true);
     const bool more = sub + 1 < substeps;
     const bool floor = def_.floorEnabled;
     const float floorY = def_.floorHeight;

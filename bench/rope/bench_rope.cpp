@@ -19,7 +19,9 @@
 // Both sides collide with the floor. main() prints the medians and their ratio.
 //
 // Beside these synthetic layouts, the same run times the game's own 94 boards (game_boards.h):
-// filter with --benchmark_filter=GameBoard or =Bullet... as usual.
+// filter with --benchmark_filter=GameBoard or =Bullet... as usual. `bench_rope --board_checksums`
+// times nothing: it prints a hash of every board's particles over 120 frames, to show that a
+// change meant only for speed leaves the simulation bit for bit the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,11 +35,7 @@
 #include <string>
 #include <vector>
 
-#include <BulletSoftBody/btSoftBodyHelpers.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
-#include <btBulletDynamicsCommon.h>
-
+#include "bullet_ropes.h"
 #include "game_boards.h"
 #include "platform/rope/rope.h"
 #include "platform/scene/scene.h"
@@ -96,6 +94,7 @@ struct OurBoard {
   plat::RopeSolver* solver = nullptr;
   std::vector<plat::RopeActor*> actors;
   std::size_t contacts = 0;
+  plat::Connection counting;
 
   void OnContacts(const std::vector<plat::Contact>& c) { contacts += c.size(); }
 
@@ -124,53 +123,18 @@ struct OurBoard {
       }
       actors.push_back(actor);
     }
-    if (collide) solver->OnParticleCollision.Add(this, &OurBoard::OnContacts);
+    if (collide) counting = solver->OnParticleCollision.Connect(this, &OurBoard::OnContacts);
     for (int i = 0; i < 180; ++i) solver->Step(kDt);  // settle into the crossings
   }
 };
 
+// Bullet with the same four ropes on the same floor.
 struct BulletBoard {
-  btSoftBodyRigidBodyCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape floorShape{btVector3(0, 1, 0), BoardLayout::kFloorY};
-  std::unique_ptr<btRigidBody> floor;
-  std::vector<std::unique_ptr<btSoftBody>> ropes;
-
+  benchrope::BulletRopes bullet;
   BulletBoard() {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    btSoftBodyWorldInfo& info = world.getWorldInfo();
-    info.m_gravity = btVector3(0, -9.81f, 0);
-    info.m_sparsesdf.Initialize();
-    floor = std::make_unique<btRigidBody>(0.0f, nullptr, &floorShape);
-    world.addRigidBody(floor.get());
-    for (int k = 0; k < kRopes; ++k) {
-      std::vector<glm::vec3> shape = Shape(0, k);
-      auto to = [](const glm::vec3& v) { return btVector3(v.x, v.y, v.z); };
-      // Fixed at both ends (1 | 2); res = 62 gives 64 nodes. The nodes then take our rest shape
-      // so both ropes have the same length and slack.
-      btSoftBody* rope = btSoftBodyHelpers::CreateRope(info, to(shape.front()), to(shape.back()), kParticles - 2, 1 | 2);
-      for (int i = 0; i < rope->m_nodes.size(); ++i) {
-        rope->m_nodes[i].m_x = to(shape[i]);
-        rope->m_nodes[i].m_q = to(shape[i]);
-      }
-      rope->updateConstants();
-      rope->m_cfg.piterations = 1;
-      rope->m_cfg.viterations = 0;
-      rope->m_cfg.kDP = 0.008f;
-      rope->m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
-      rope->getCollisionShape()->setMargin(kRadius);
-      rope->setTotalMass(0.02f * kParticles);
-      world.addSoftBody(rope);
-      ropes.emplace_back(rope);
-    }
-    for (int i = 0; i < 180; ++i) world.stepSimulation(kDt, 10, kDt / 10);
-  }
-  ~BulletBoard() {
-    for (auto& r : ropes) world.removeSoftBody(r.get());
-    world.removeRigidBody(floor.get());
+    bullet.AddFloor(BoardLayout::kFloorY);
+    for (int k = 0; k < kRopes; ++k) bullet.AddRope(Shape(0, k), kRadius);
+    bullet.Steps(180);
   }
 };
 
@@ -194,7 +158,7 @@ BENCHMARK(OurStep)
 
 void BulletStep(benchmark::State& state) {
   BulletBoard board;
-  for (auto _ : state) board.world.stepSimulation(kDt, 10, kDt / 10);
+  for (auto _ : state) board.bullet.Step();
 }
 BENCHMARK(BulletStep)->Unit(benchmark::kMicrosecond);
 
@@ -215,6 +179,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--board_checksums") {
+    gameboards::PrintBoardChecksums(120);
+    return 0;
+  }
   // Medians over repetitions unless the caller asks otherwise (later flags win).
   std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9"),
                           const_cast<char*>("--benchmark_report_aggregates_only=true")};

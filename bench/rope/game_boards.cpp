@@ -2,18 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <BulletSoftBody/btSoftBodyHelpers.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/game_app.h"
+#include "bullet_ropes.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/log.h"
 #include "platform/rope/rope.h"
@@ -83,26 +81,11 @@ class Game {
 
 // Bullet ropes with the particles of the solver's enabled ropes.
 struct BulletBoard {
-  btSoftBodyRigidBodyCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  std::unique_ptr<btStaticPlaneShape> floorShape;
-  std::unique_ptr<btRigidBody> floor;
-  std::vector<std::unique_ptr<btSoftBody>> ropes;
+  benchrope::BulletRopes bullet;
   int particles = 0;
 
   explicit BulletBoard(const plat::RopeWorld& w) {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    btSoftBodyWorldInfo& info = world.getWorldInfo();
-    info.m_gravity = btVector3(0, -9.81f, 0);
-    info.m_sparsesdf.Initialize();
-    if (w.Settings().floorEnabled) {
-      floorShape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), w.Settings().floorHeight);
-      floor = std::make_unique<btRigidBody>(0.0f, nullptr, floorShape.get());
-      world.addRigidBody(floor.get());
-    }
+    if (w.Settings().floorEnabled) bullet.AddFloor(w.Settings().floorHeight);
     std::vector<int> ids;
     for (int p = 0; p < w.ParticleSlots(); ++p) {
       const int r = w.RopeOfParticle(p);
@@ -112,25 +95,10 @@ struct BulletBoard {
     for (int id : ids) {
       w.CopyPositions(id, pos);
       if (pos.size() < 3) continue;
-      auto to = [](const glm::vec3& v) { return btVector3(v.x, v.y, v.z); };
-      btSoftBody* rope = btSoftBodyHelpers::CreateRope(info, to(pos.front()), to(pos.back()), static_cast<int>(pos.size()) - 2, 1 | 2);
-      for (int i = 0; i < rope->m_nodes.size(); ++i) rope->m_nodes[i].m_x = rope->m_nodes[i].m_q = to(pos[i]);
-      rope->updateConstants();
-      rope->m_cfg.piterations = 1;
-      rope->m_cfg.viterations = 0;
-      rope->m_cfg.kDP = 0.008f;
-      rope->m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
-      rope->getCollisionShape()->setMargin(w.Radius(id));
-      rope->setTotalMass(0.02f * static_cast<float>(pos.size()));
-      world.addSoftBody(rope);
-      ropes.emplace_back(rope);
+      bullet.AddRope(pos, w.Radius(id));
       particles += static_cast<int>(pos.size());
     }
-    for (int i = 0; i < 60; ++i) world.stepSimulation(kDt, 10, kDt / 10);
-  }
-  ~BulletBoard() {
-    for (auto& r : ropes) world.removeSoftBody(r.get());
-    if (floor) world.removeRigidBody(floor.get());
+    bullet.Steps(60);
   }
 };
 
@@ -149,7 +117,7 @@ void Frame(benchmark::State& state, Board b) {
 
 void BulletStep(benchmark::State& state, Board b) {
   BulletBoard bullet(Game::Get().Show(b).World());
-  for (auto _ : state) bullet.world.stepSimulation(kDt, 10, kDt / 10);
+  for (auto _ : state) bullet.bullet.Step();
   state.counters["particles"] = bullet.particles;
 }
 
@@ -176,6 +144,31 @@ Stats Of(const std::map<std::string, double>& medians, const std::string& prefix
 }
 
 }  // namespace
+
+void PrintBoardChecksums(int steps) {
+  std::uint64_t all = 1469598103934665603ull;
+  auto mix = [](std::uint64_t h, std::uint32_t word) { return (h ^ word) * 1099511628211ull; };
+  for (const Board& b : AllBoards()) {
+    plat::RopeSolver& solver = Game::Get().Show(b);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int step = 0; step < steps; ++step) {
+      Game::Get().Runtime().Frame(plat::Runtime::kFixedStep);
+      const plat::RopeWorld& w = solver.World();
+      for (int p = 0; p < w.ParticleSlots(); ++p) {
+        if (w.RopeOfParticle(p) < 0) continue;
+        const glm::vec3 x = w.Position(p), v = w.Velocity(p);
+        for (float f : {x.x, x.y, x.z, v.x, v.y, v.z}) {
+          std::uint32_t bits;
+          std::memcpy(&bits, &f, sizeof bits);
+          h = mix(h, bits);
+        }
+      }
+    }
+    std::printf("%-12s %016llx\n", b.Name().c_str(), static_cast<unsigned long long>(h));
+    all = mix(mix(all, static_cast<std::uint32_t>(h)), static_cast<std::uint32_t>(h >> 32));
+  }
+  std::printf("all boards   %016llx\n", static_cast<unsigned long long>(all));
+}
 
 void RegisterGameBoards() {
   for (const Board& b : AllBoards()) {

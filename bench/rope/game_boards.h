@@ -16,6 +16,9 @@
 namespace gameboards {
 
 void RegisterGameBoards();
+// Loads every board, plays `steps` headless frames on it and prints a hash of every particle's
+// position and velocity bits after each frame: speed work on the solver must leave it unchanged.
+void PrintBoardChecksums(int steps);
 // `medians`: median CPU time per benchmark name, in microseconds.
 void PrintGameBoardSummary(const std::map<std::string, double>& medians);
 

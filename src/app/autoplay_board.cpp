@@ -101,9 +101,8 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int
   if (!plan) plan = rules.Solve(CurrentEnds(*hc, ropeCount));
   if (!plan) return "unsolvable";
   bool won = false, failed = false;
-  plat::HandlerKey key = plat::HandlerKey::Slot(&moves, 1);
-  gm.OnWin.AddKeyed(key, [&won] { won = true; });
-  gm.OnFail.AddKeyed(key, [&failed] { failed = true; });
+  const plat::Connection onWin = gm.OnWin.Connect([&won] { won = true; });
+  const plat::Connection onFail = gm.OnFail.Connect([&failed] { failed = true; });
   // A player looks at the board while the ropes grow to their length and settle, and takes a
   // moment between moves; the ropes need both to swing clear of each other.
   driver.Wait(kLookAtBoard);
@@ -126,8 +125,6 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int
   }
   // The last removals happen a solver step after the landing; a failure waits for them too.
   for (int i = 0; i < 180 && !won && !failed; ++i) driver.Frames(1);
-  gm.OnWin.RemoveKeyed(key);
-  gm.OnFail.RemoveKeyed(key);
   if (won) return "win";
   return failed ? "fail" : "stuck";
 }

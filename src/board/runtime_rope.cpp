@@ -124,14 +124,14 @@ void RuntimeRope::ChangeRopeLength(float len) {
 void RuntimeRope::AddParticleCollision() {
   if (isRemove || armed || !solver) return;
   armed = true;
-  solver->OnParticleCollision.Add(this, &RuntimeRope::Solver_OnParticleCollision);
+  contactTest_ = solver->OnParticleCollision.Connect(this, &RuntimeRope::Solver_OnParticleCollision);
   OnArmed.Invoke(ropeId);
 }
 
 void RuntimeRope::RemoveParticleCollision() {
   if (!armed) return;
   armed = false;
-  solver->OnParticleCollision.Remove(this, &RuntimeRope::Solver_OnParticleCollision);
+  contactTest_.Disconnect();
 }
 
 void RuntimeRope::Solver_OnParticleCollision(const std::vector<plat::Contact>& contacts) {

@@ -73,4 +73,5 @@ class RuntimeRope : public plat::Component {
 
   plat::TweenPtr lengthTween;
   bool armed = false;
+  plat::Connection contactTest_;  // the solver's next step, while armed
 };

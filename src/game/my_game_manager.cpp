@@ -54,7 +54,7 @@ void MyGameManager::OnInit() {
   hint = nullptr;
   tween.reset();
   stepTimer.reset();
-  if (handleControl) handleControl->OnDown.Add(this, &MyGameManager::HandleControl_OnDown);
+  if (handleControl) pressLink_ = handleControl->OnDown.Connect(this, &MyGameManager::HandleControl_OnDown);
   intersectionRope.clear();
   LoadLevel(MyGameInfo::Instance().currLevel());
   UpdataSkin();
@@ -113,7 +113,7 @@ void MyGameManager::LoadLevel(int level) {
   SetUpBoard(levelConfig->ropeNumber(), levelConfig->levelConfig(), levelConfig->type(), false);
   counter = 0;
   isChallengeLevel = false;
-  handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+  stepCounting_.Disconnect();
   // The pointer belongs to one attempt at level 1: a restart replaces it and a skip to the next
   // level takes it away, instead of leaving a pointer on a board it does not belong to.
   RemoveHint();
@@ -132,7 +132,7 @@ void MyGameManager::ReStart() {
   if (isChallengeLevel) {
     ShowMainViewIfClosed();
     if (challengeLevelConfig && challengeLevelConfig->challengeType() == 1)
-      handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+      stepCounting_.Disconnect();
     LoadChallengeLevel(curChallengeLevel);
   } else {
     LoadLevel(MyGameInfo::Instance().currLevel());

@@ -104,6 +104,8 @@ class MyGameManager : public Singleton<MyGameManager> {
   int boardSerial_ = 0;
   plat::TweenPtr stepTimer;
   plat::TweenPtr pendingLanding;  // the landing of the last step, while the verdict waits
+  plat::Connection pressLink_;      // the handle controller's presses, from OnInit on
+  plat::Connection stepCounting_;   // its moves, while a step challenge is played
   // Whether the pacing text could be read; a damaged one is ignored like an empty one.
   bool winPacingValid = false;
 };

@@ -53,9 +53,9 @@ void MyGameManager::LoadChallengeLevel(int level) {
   OnchallengeLevel.Invoke(row);
   isChallengeLevel = true;
   curChallengeLevel = row.level();
-  handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+  stepCounting_.Disconnect();
   if (row.challengeType() == 1) {
-    handleControl->OnMove.Add(this, &MyGameManager::HandleControl_OnMove);
+    stepCounting_ = handleControl->OnMove.Connect(this, &MyGameManager::HandleControl_OnMove);
     steps = row.steps();
   }
   handleControl->isMoving = false;
@@ -88,7 +88,7 @@ void MyGameManager::StepLimitVerdict() {
   pendingLanding.reset();
   if (currRopes.size() > 1) {
     OnFail.Invoke();
-    handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+    stepCounting_.Disconnect();
   }
 }
 

@@ -60,7 +60,7 @@ void MyGameManager::RemoveRope(int id) {
   } else {
     OnWin.Invoke();
     if (isChallengeLevel && challengeLevelConfig && challengeLevelConfig->challengeType() == 1)
-      handleControl->OnMove.Remove(this, &MyGameManager::HandleControl_OnMove);
+      stepCounting_.Disconnect();
     if (pool && handleControl->points.size() > kWinEffectPoint) {
       glm::vec3 at = handleControl->points[kWinEffectPoint]->transform().Position();
       pool->Despawn(pool->Spawn("effect_shengli", at, glm::vec3(-90.0f, 0.0f, 0.0f)), kEffectLife);

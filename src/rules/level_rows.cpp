@@ -32,13 +32,13 @@ struct LevelRowColumns {
   template <class Row>
   using Columns = std::vector<Column<Row>>;
 
-  // The columns both tables open with.
+  // The columns both tables open with (BoardLevelRow's).
   template <class Row>
   static Columns<Row> Board() {
     return {
-        {"level", &Row::_level, 1, std::nullopt},
-        {"ropeNumber", &Row::_ropeNumber, 2, 4},
-        {"levelConfig", &Row::_levelConfig, 0, std::nullopt},
+        {"level", &BoardLevelRow::_level, 1, std::nullopt},
+        {"ropeNumber", &BoardLevelRow::_ropeNumber, 2, 4},
+        {"levelConfig", &BoardLevelRow::_levelConfig, 0, std::nullopt},
     };
   }
 

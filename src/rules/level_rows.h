@@ -10,27 +10,35 @@
 
 struct LevelRowColumns;
 
-// One normal level.
-class LevelsConfig : public plat::SheetRow {
+// What both level tables hold: the level, its rope count and a rest shape per rope.
+class BoardLevelRow : public plat::SheetRow {
  public:
   int level() const { return _level; }
   int ropeNumber() const { return _ropeNumber; }
   const std::vector<int>& levelConfig() const { return _levelConfig; }
-  int boxProgress() const { return _boxProgress; }
-  int giftProgress() const { return _giftProgress; }
-  int newresult() const { return _newresult; }
-  int type() const { return _type; }
 
   void OnAfterSerialized() const override {}
-
-  static plat::SheetSchema Schema();
-  static std::shared_ptr<const LevelsConfig> FromRecord(const plat::SheetRecord& r);
 
  private:
   friend struct LevelRowColumns;  // the column table that reads the row
   int _level = 0;
   int _ropeNumber = 0;
   std::vector<int> _levelConfig;
+};
+
+// One normal level.
+class LevelsConfig : public BoardLevelRow {
+ public:
+  int boxProgress() const { return _boxProgress; }
+  int giftProgress() const { return _giftProgress; }
+  int newresult() const { return _newresult; }
+  int type() const { return _type; }
+
+  static plat::SheetSchema Schema();
+  static std::shared_ptr<const LevelsConfig> FromRecord(const plat::SheetRecord& r);
+
+ private:
+  friend struct LevelRowColumns;
   int _boxProgress = 0;
   int _giftProgress = 0;
   int _newresult = 0;
@@ -38,11 +46,8 @@ class LevelsConfig : public plat::SheetRow {
 };
 
 // One challenge level.
-class ChallengeLevelsConfig : public plat::SheetRow {
+class ChallengeLevelsConfig : public BoardLevelRow {
  public:
-  int level() const { return _level; }
-  int ropeNumber() const { return _ropeNumber; }
-  const std::vector<int>& levelConfig() const { return _levelConfig; }
   int newresult() const { return _newresult; }
   int challengeType() const { return _challengeType; }  // 0 time-limited, 1 step-limited
   float time() const { return _time; }                  // seconds
@@ -50,16 +55,11 @@ class ChallengeLevelsConfig : public plat::SheetRow {
   int type() const { return _type; }
   int cost() const { return _cost; }
 
-  void OnAfterSerialized() const override {}
-
   static plat::SheetSchema Schema();
   static std::shared_ptr<const ChallengeLevelsConfig> FromRecord(const plat::SheetRecord& r);
 
  private:
-  friend struct LevelRowColumns;  // the column table that reads the row
-  int _level = 0;
-  int _ropeNumber = 0;
-  std::vector<int> _levelConfig;
+  friend struct LevelRowColumns;
   int _newresult = 0;
   int _challengeType = 0;
   float _time = 0;

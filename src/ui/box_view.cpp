@@ -21,13 +21,13 @@ std::string N(const char* name, int n) { return name + std::to_string(n); }
 void BoxView::OnInit() {
   UiBase::OnInit();
   pool = plat::EffectPool::Find("Effects");
-  Btn("btnGet").onClick.Add(this, &BoxView::OnGet);
-  Btn("btnNo").onClick.Add(this, &BoxView::OnNo);
-  Btn("btnDouble").onClick.Add(this, &BoxView::OnDouble);
+  Bind(Btn("btnGet").onClick, &BoxView::OnGet);
+  Bind(Btn("btnNo").onClick, &BoxView::OnNo);
+  Bind(Btn("btnDouble").onClick, &BoxView::OnDouble);
   // Each chest button carries its number; the three handlers differ only in it.
   for (int n = 1; n <= 3; ++n)
-    Btn(N("btn", n)).onClick.AddKeyed(plat::HandlerKey::Slot(this, n), [this, n] { OnClick(n); });
-  Btn("btnClose").onClick.Add(this, &BoxView::OnNo);
+    Bind(Btn(N("btn", n)).onClick, [this, n] { OnClick(n); });
+  Bind(Btn("btnClose").onClick, &BoxView::OnNo);
   for (int n = 1; n <= 3; ++n) {
     plat::GameObject* effect = pool ? &pool->Spawn("effect_baoxiangxx", glm::vec3(0), glm::vec3(0)) : nullptr;
     chestEffects_[static_cast<std::size_t>(n - 1)] = effect;

@@ -9,21 +9,20 @@ namespace {
 
 constexpr int kChallenges = 14;
 
-// Items are rendered again on every showing; each rendering binds its button under this one key,
-// replacing what an earlier rendering bound, so a click always runs once for the item's challenge.
-const plat::HandlerKey kItemAction = plat::HandlerKey::Slot(nullptr, 0x4368616c);
-
-void Bind(plat::gui::GComponent& item, const char* button, std::function<void()> action) {
-  auto& click = item.Child(button).onClick;
-  click.RemoveKeyed(kItemAction);
-  click.AddKeyed(kItemAction, std::move(action));
-}
-
 }  // namespace
+
+// Items are rendered again on every showing; each rendering's binding of a button replaces what an
+// earlier rendering bound, so a click always runs once for the item's challenge.
+void ChallengeView::BindItem(plat::gui::GComponent& item, const char* button, std::function<void()> action) {
+  plat::gui::GObject& target = item.Child(button);
+  plat::Connection& link = itemActions_[&target];
+  link.Disconnect();
+  link = target.onClick.Connect(std::move(action));
+}
 
 void ChallengeView::OnInit() {
   UiBase::OnInit();
-  Btn("btnClose").onClick.Add(this, &ChallengeView::OnClose);
+  Bind(Btn("btnClose").onClick, &ChallengeView::OnClose);
   list = &List("list");
   list->itemRenderer = [this](int index, plat::gui::GComponent* item) { OnItemRender(index, item); };
 }
@@ -55,18 +54,18 @@ void ChallengeView::OnItemRender(int index, plat::gui::GComponent* item) {
     case -1:
       showOnly("groupFail");
       text("txtAward", std::to_string(row->newresult()));
-      Bind(*item, "btnRertry", [this, n] { OnRetry(n); });
+      BindItem(*item, "btnRertry", [this, n] { OnRetry(n); });
       break;
     case 2:
       showOnly("groupNot");
       text("txtAward2", std::to_string(row->newresult()));
       text("txtCost", std::to_string(row->cost()));
-      Bind(*item, "btnChallenge", [this, n] { OnChallenge(n); });
+      BindItem(*item, "btnChallenge", [this, n] { OnChallenge(n); });
       break;
     case 1:
       showOnly("groupWin");
       text("txtScore", info.ChallengeScore(n));
-      Bind(*item, "btnAgain", [this, n] { OnAgain(n); });
+      BindItem(*item, "btnAgain", [this, n] { OnAgain(n); });
       break;
     default:
       break;

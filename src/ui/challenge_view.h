@@ -3,6 +3,10 @@
 // (still on screen) and closes the list.
 #pragma once
 
+#include <functional>
+#include <map>
+
+#include "platform/engine/event.h"
 #include "platform/tween/tween.h"
 #include "ui/ui_base.h"
 
@@ -21,4 +25,9 @@ class ChallengeView : public UiBase {
   void OnRetry(int n);
   void OnAgain(int n);
   void OnClose();
+
+ private:
+  void BindItem(plat::gui::GComponent& item, const char* button, std::function<void()> action);
+
+  std::map<const plat::gui::GObject*, plat::Connection> itemActions_;  // each item button's binding
 };

@@ -5,7 +5,7 @@
 
 void ChallengeWinView::OnInit() {
   UiBase::OnInit();
-  Btn("btnGet").onClick.Add(this, &ChallengeWinView::OnGet);
+  Bind(Btn("btnGet").onClick, &ChallengeWinView::OnGet);
 }
 
 void ChallengeWinView::OnShown() {

@@ -6,8 +6,8 @@
 void ExitView::OnInit() {
   UiBase::OnInit();
   // Leaving needs no window state, so one shared handler serves.
-  Btn("btnYes").onClick.AddKeyed(plat::HandlerKey::Slot(nullptr, 0x45786974), &ExitView::OnYes);
-  Btn("btnNo").onClick.Add(this, &ExitView::OnNo);
+  Bind(Btn("btnYes").onClick, &ExitView::OnYes);
+  Bind(Btn("btnNo").onClick, &ExitView::OnNo);
 }
 
 void ExitView::OnYes() { QuitApplication(); }

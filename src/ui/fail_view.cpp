@@ -5,8 +5,8 @@
 
 void FailView::OnInit() {
   UiBase::OnInit();
-  Btn("btnGoOn").onClick.Add(this, &FailView::OnGoOn);
-  Btn("btnRestart").onClick.Add(this, &FailView::OnRestart);
+  Bind(Btn("btnGoOn").onClick, &FailView::OnGoOn);
+  Bind(Btn("btnRestart").onClick, &FailView::OnRestart);
 }
 
 void FailView::OnShown() {

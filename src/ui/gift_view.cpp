@@ -10,9 +10,9 @@
 
 void GiftView::OnInit() {
   UiBase::OnInit();
-  Btn("btnGet").onClick.Add(this, &GiftView::OnGet);
-  Btn("btnGoOn").onClick.Add(this, &GiftView::OnGoOn);
-  Btn("btnNo").onClick.Add(this, &GiftView::OnGoOn);
+  Bind(Btn("btnGet").onClick, &GiftView::OnGet);
+  Bind(Btn("btnGoOn").onClick, &GiftView::OnGoOn);
+  Bind(Btn("btnNo").onClick, &GiftView::OnGoOn);
 }
 
 int GiftView::GetRandomID() {

@@ -30,18 +30,18 @@ std::string MainView::Url(const std::string& item) const { return plat::gui::Pac
 
 void MainView::OnInit() {
   UiBase::OnInit();
-  Btn("btnStart").onClick.Add(this, &MainView::OnClickStart);
-  Btn("btnStart").onTouchEnd.Add(this, &MainView::OnClickStart);
-  Btn("btnShop").onClick.Add(this, &MainView::OnShowShop);
-  Btn("btnChallenge").onClick.Add(this, &MainView::OnShowChallenge);
-  Btn("btnRestart").onClick.Add(this, &MainView::OnRestart);
-  Btn("btnSkip").onClick.Add(this, &MainView::OnSkip);
+  Bind(Btn("btnStart").onClick, &MainView::OnClickStart);
+  Bind(Btn("btnStart").onTouchEnd, &MainView::OnClickStart);
+  Bind(Btn("btnShop").onClick, &MainView::OnShowShop);
+  Bind(Btn("btnChallenge").onClick, &MainView::OnShowChallenge);
+  Bind(Btn("btnRestart").onClick, &MainView::OnRestart);
+  Bind(Btn("btnSkip").onClick, &MainView::OnSkip);
   list = &List("listChallengeItem");
   list->itemRenderer = [this](int index, plat::gui::GComponent* item) { OnItemRender(index, item); };
   // Set before its changed event is bound, so building the window never writes the stored
   // setting: the toggle shows what is stored (1 is on; anything else vibrates nothing).
   Ctrl("vibrator").SetSelectedIndex(MyGameInfo::Instance().IsVibrator() == 1 ? 1 : 0);
-  Ctrl("vibrator").onChanged.Add(this, &MainView::OnVibrator);
+  Bind(Ctrl("vibrator").onChanged, &MainView::OnVibrator);
   Progress("keyProgress").TweenValue(MyGameInfo::Instance().KeyProgress(), 1.0f);
   Img("imgShopHint").SetVisible(false);
   Img("imgChallengeHint").SetVisible(false);
@@ -71,51 +71,25 @@ void MainView::OnShown() {
 }
 
 void MainView::Subscribe() {
-  // Shown again without a hide in between (a window re-shown over itself): never twice, or one
-  // copy of each handler would outlive the window.
-  Unsubscribe();
+  // Shown again without a hide in between (a window re-shown over itself): never twice.
+  showingLinks_.clear();
   MyGameManager& gm = MyGameManager::Instance();
-  MyGameInfo::Instance().UpdataGolds.Add(this, &MainView::Instance_UpdataDamond);
-  gm.OnWin.Add(this, &MainView::ShowWin);
-  gm.OnRopeHint.Add(this, &MainView::Instance_OnRopeHint);
-  gm.OnchallengeLevel.Add(this, &MainView::Instance_OnchallengeLevel);
-  gm.OnFail.Add(this, &MainView::Instance_OnFail);
-  if (gm.handleControl) gm.handleControl->OnMove.Add(this, &MainView::HandleControl_OnMove);
-  gm.OnLevelLoaded.Add(this, &MainView::Instance_OnLevelLoaded);
-  UnsubscribeRoot();  // once, however often a showing begins
+  auto link = [this](auto& event, auto method) { showingLinks_.push_back(event.Connect(this, method)); };
+  link(MyGameInfo::Instance().UpdataGolds, &MainView::Instance_UpdataDamond);
+  link(gm.OnWin, &MainView::ShowWin);
+  link(gm.OnRopeHint, &MainView::Instance_OnRopeHint);
+  link(gm.OnchallengeLevel, &MainView::Instance_OnchallengeLevel);
+  link(gm.OnFail, &MainView::Instance_OnFail);
+  if (gm.handleControl) link(gm.handleControl->OnMove, &MainView::HandleControl_OnMove);
+  link(gm.OnLevelLoaded, &MainView::Instance_OnLevelLoaded);
   auto& root = plat::gui::Root::Current();
-  root.onWindowShown.Add(this, &MainView::OnWindowShown);
-  root.onWindowHidden.Add(this, &MainView::OnWindowHidden);
-}
-
-// The root outlives its windows and tells them when one closes, this one too as it is taken
-// down: the subscription must not outlive the window.
-MainView::~MainView() { UnsubscribeRoot(); }
-
-// Every copy: a showing that began while the window was already showing subscribed again.
-void MainView::UnsubscribeRoot() {
-  if (!plat::gui::Root::HasCurrent()) return;
-  auto& root = plat::gui::Root::Current();
-  while (root.onWindowShown.Count(this, &MainView::OnWindowShown) > 0) root.onWindowShown.Remove(this, &MainView::OnWindowShown);
-  while (root.onWindowHidden.Count(this, &MainView::OnWindowHidden) > 0)
-    root.onWindowHidden.Remove(this, &MainView::OnWindowHidden);
-}
-
-void MainView::Unsubscribe() {
-  MyGameManager& gm = MyGameManager::Instance();
-  MyGameInfo::Instance().UpdataGolds.Remove(this, &MainView::Instance_UpdataDamond);
-  gm.OnWin.Remove(this, &MainView::ShowWin);
-  gm.OnRopeHint.Remove(this, &MainView::Instance_OnRopeHint);
-  gm.OnchallengeLevel.Remove(this, &MainView::Instance_OnchallengeLevel);
-  gm.OnFail.Remove(this, &MainView::Instance_OnFail);
-  if (gm.handleControl) gm.handleControl->OnMove.Remove(this, &MainView::HandleControl_OnMove);
-  gm.OnLevelLoaded.Remove(this, &MainView::Instance_OnLevelLoaded);
-  UnsubscribeRoot();
+  link(root.onWindowShown, &MainView::OnWindowShown);
+  link(root.onWindowHidden, &MainView::OnWindowHidden);
 }
 
 void MainView::DoHideAnimation() {
   UiBase::DoHideAnimation();
-  Unsubscribe();
+  showingLinks_.clear();
 }
 
 void MainView::OnItemRender(int index, plat::gui::GComponent* item) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules/level_rows.h"
+#include "platform/engine/event.h"
 #include "platform/tween/tween.h"
 #include "ui/start_page_layout.h"
 #include "ui/ui_base.h"
@@ -24,8 +25,6 @@ class MainView : public UiBase {
   int steps = 0;    // moves left in a step challenge
   int curTime = 0;  // seconds left in a time challenge
   plat::TweenPtr timer;
-
-  ~MainView() override;
 
   std::string WinName() const override { return "MainView"; }
   std::string PanelName() const override { return "MainPanel"; }
@@ -64,9 +63,8 @@ class MainView : public UiBase {
   void OnWindowShown(plat::gui::Window* w);
   void OnWindowHidden(plat::gui::Window* w);
   void HoldClock(bool hold);
+  // While the window shows, it listens to the level manager, the gold counter and the root.
   void Subscribe();
-  void Unsubscribe();
-  void UnsubscribeRoot();
   void KillTimer();
   std::string Url(const std::string& item) const;
 
@@ -75,4 +73,7 @@ class MainView : public UiBase {
   int winBoard_ = -1;          // the board serial of the win being routed
   int winKeyProgress_ = 0;     // the bars as the win leaves them, stored at the routing
   int winBoxProgress_ = 0;
+  // Ended at the hide and with the window: the root tells its windows when one closes, this one
+  // too as it is taken down, and the level manager outlives every window.
+  std::vector<plat::Connection> showingLinks_;
 };

@@ -2,7 +2,7 @@
 
 void NoADView::OnInit() {
   UiBase::OnInit();
-  Btn("btnSure").onClick.Add(this, &NoADView::OnSure);
+  Bind(Btn("btnSure").onClick, &NoADView::OnSure);
 }
 
 void NoADView::OnShown() { UiBase::OnShown(); }

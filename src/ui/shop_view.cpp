@@ -71,14 +71,14 @@ std::string Url(const std::string& item) { return plat::gui::PackageRegistry::It
 
 void ShopView::OnInit() {
   UiBase::OnInit();
-  Btn("btnClose").onClick.Add(this, &ShopView::OnClose);
-  Btn("btnUnlock").onClick.Add(this, &ShopView::OnUnlock);
-  Btn("btnVideo").onClick.Add(this, &ShopView::OnVideo);
+  Bind(Btn("btnClose").onClick, &ShopView::OnClose);
+  Bind(Btn("btnUnlock").onClick, &ShopView::OnUnlock);
+  Bind(Btn("btnVideo").onClick, &ShopView::OnVideo);
   list = &List("list");
   list->itemRenderer = [this](int index, plat::gui::GComponent* item) { OnItemRender(index, item); };
-  list->onClickItem.Add(this, &ShopView::OnClickItem);
+  Bind(list->onClickItem, &ShopView::OnClickItem);
   // OnChange sizes the list, so the list is taken first.
-  Ctrl("type").onChanged.Add(this, &ShopView::OnChange);
+  Bind(Ctrl("type").onChanged, &ShopView::OnChange);
   Ctrl("type").SetSelectedIndex(0);
   Txt("txtUnlock").SetText(std::to_string(kDrawPrice));
   Txt("txtVideo").SetText(std::to_string(kVideoGold));

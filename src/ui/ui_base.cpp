@@ -11,6 +11,7 @@ void UiBase::OnInit() {
   Window::OnInit();
   auto& root = plat::gui::Root::Current();
   // A retry after a failed first show starts from an empty index.
+  contentLinks_.clear();
   UiObjs.clear();
   UiCtrls.clear();
   UiTions.clear();

@@ -7,7 +7,7 @@
 //
 //   void ExitView::OnInit() {
 //     UiBase::OnInit();
-//     Btn("btnNo").onClick.Add(this, &ExitView::OnNo);
+//     Bind(Btn("btnNo").onClick, &ExitView::OnNo);
 //   }
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/event.h"
 #include "platform/gui/gobject.h"
 #include "platform/gui/transition.h"
 #include "platform/gui/widgets.h"
@@ -88,8 +89,21 @@ class UiBase : public plat::gui::Window {
   // ("challenge.reach" with {"30"}: "Reach level 30", or "到达关卡30" as authored).
   std::string Tr(const std::string& key, const std::vector<std::string>& args = {}) const;
 
+ protected:
+  // Subscribes a handler to an event of the window's own content for as long as the window
+  // lives (the content is the window's, so nothing outlives the other).
+  template <class W, class... A>
+  void Bind(plat::Event<A...>& event, void (W::*method)(A...)) {
+    contentLinks_.push_back(event.Connect(static_cast<W*>(this), method));
+  }
+  template <class... A>
+  void Bind(plat::Event<A...>& event, typename plat::Event<A...>::Fn handler) {
+    contentLinks_.push_back(event.Connect(std::move(handler)));
+  }
+
  private:
   int showingSerial_ = 0;  // counts the showings, so an answer knows whether its showing still lasts
+  std::vector<plat::Connection> contentLinks_;  // what Bind made; ends before the content goes
 
   template <class T>
   T& As(const std::string& name, T* (plat::gui::GObject::*cast)(), const char* kind) const;

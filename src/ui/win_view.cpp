@@ -8,8 +8,8 @@
 
 void WinView::OnInit() {
   UiBase::OnInit();
-  Btn("btnNo").onClick.Add(this, &WinView::OnGet);
-  Btn("btnThree").onClick.Add(this, &WinView::OnGetThree);
+  Bind(Btn("btnNo").onClick, &WinView::OnGet);
+  Bind(Btn("btnThree").onClick, &WinView::OnGetThree);
 }
 
 void WinView::OnShown() {

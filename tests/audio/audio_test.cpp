@@ -22,7 +22,7 @@ struct Listener {
 
 TEST(AudioPlayer, SilentByDefaultReplaceableAndBackToSilent) {
   Listener ears;
-  AudioPlayer::Current().OnPlay.Add(&ears, &Listener::OnPlay);
+  Connection listening = AudioPlayer::Current().OnPlay.Connect(&ears, &Listener::OnPlay);
   AudioPlayer::Current().Play("click");
   EXPECT_EQ(ears.heard, std::vector<std::string>{"click"});
 

@@ -52,9 +52,7 @@ TEST(RopeTest, TheContactTestRunsOnceAndCountsOnlyCloseContactsOfItsOwnParticles
 
 TEST(RopeTest, ASetUpDuringTheReelInEndsItAndTheRopeIsBackAtItsLength) {
   TablesBoard b;
-  b.Driver().TapPoint(2);
-  b.Driver().TapPoint(5);
-  b.Frames(3);
+  b.TapTheWinningMove();
   ASSERT_EQ(b.Count("win"), 1);
   ASSERT_TRUE(b.Rope(0).isShou);
   b.gm.LoadLevel(1);  // what a restart loads (the window part needs the UI)
@@ -69,17 +67,13 @@ TEST(RopeTest, ASetUpDuringTheReelInEndsItAndTheRopeIsBackAtItsLength) {
   }
   EXPECT_FALSE(b.Control().isMoving);
   b.ClearEvents();
-  b.Driver().TapPoint(2);
-  b.Driver().TapPoint(5);
-  b.Frames(3);
+  b.TapTheWinningMove();
   EXPECT_EQ(b.Count("win"), 1) << "the restarted board plays to its win";
 }
 
 TEST(RopeTest, AFinishedReelInHidesRopeAndHead) {
   TablesBoard b;
-  b.Driver().TapPoint(2);
-  b.Driver().TapPoint(5);
-  b.Frames(60);
+  b.TapTheWinningMove(60);
   for (int k = 0; k < 2; ++k) {
     EXPECT_FALSE(b.Rope(k).isShou);
     EXPECT_FALSE(b.Rope(k).rope->HasBlueprint());

@@ -21,6 +21,12 @@ const TestAssets& TestTables();
 struct TablesBoard : BoardWorld {
   explicit TablesBoard(int level = 1) : BoardWorld(TestTables().Dir()) { Start(level); }
   MyGameManager& gm = MyGameManager::Instance();
+  // Level 1's winning move (the end on point 2 tapped over to point 5), then `frames` frames.
+  void TapTheWinningMove(int frames = 3) {
+    Driver().TapPoint(2);
+    Driver().TapPoint(5);
+    Frames(frames);
+  }
   const nlohmann::json* First(const std::string& name) const {
     for (const auto& e : events)
       if (e["event"] == name) return &e;

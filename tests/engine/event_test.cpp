@@ -16,56 +16,59 @@ struct Listener {
   void On(int v) { log->push_back(name + std::to_string(v)); }
 };
 
-TEST(EventTest, HandlersRunInOrderAndDuplicatesRunOnceEachAndLeaveOneAtATime) {
+TEST(EventTest, HandlersRunInOrderAndEachConnectionEndsExactlyItsOwnCopy) {
   std::vector<std::string> log;
   plat::Event<int> ev;
   Listener a{&log, "a"}, b{&log, "b"};
-  ev.Add(&a, &Listener::On);
-  ev.Add(&b, &Listener::On);
-  ev.Add(&a, &Listener::On);  // twice: runs twice
-  EXPECT_EQ(ev.Count(&a, &Listener::On), 2u);
+  plat::Connection firstA = ev.Connect(&a, &Listener::On);
+  plat::Connection onlyB = ev.Connect(&b, &Listener::On);
+  plat::Connection secondA = ev.Connect(&a, &Listener::On);  // twice: runs twice
+  EXPECT_EQ(ev.Count(), 3u);
   ev.Invoke(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a1"}));
-  ev.Remove(&a, &Listener::On);  // the later copy goes
+  firstA.Disconnect();  // the earlier copy goes, the later one keeps its place after b
   log.clear();
   ev.Invoke(2);
-  EXPECT_EQ(log, (std::vector<std::string>{"a2", "b2"}));
-  ev.Remove(&a, &Listener::On);
-  ev.Remove(&a, &Listener::On);  // nothing left to remove: no effect
+  EXPECT_EQ(log, (std::vector<std::string>{"b2", "a2"}));
+  secondA = ev.Connect(&a, &Listener::On);  // replacing a connection ends the one it held
   log.clear();
   ev.Invoke(3);
-  EXPECT_EQ(log, (std::vector<std::string>{"b3"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"b3", "a3"}));
+  secondA.Disconnect();
+  log.clear();
+  ev.Invoke(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"b4"}));
   EXPECT_EQ(ev.Count(), 1u);
 }
 
 TEST(EventTest, ChangesDuringARaiseTakeEffectAtTheNextRaise) {
   std::vector<std::string> log;
   plat::Event<> ev;
-  plat::HandlerKey first = plat::HandlerKey::Slot(&log, 1), second = plat::HandlerKey::Slot(&log, 2);
-  // The first handler removes the second and adds a third: the second still runs this time (it
+  plat::Connection second, third;
+  // The first handler ends the second and adds a third: the second still runs this time (it
   // was subscribed when the raise began), the third does not.
-  ev.AddKeyed(first, [&] {
+  plat::Connection first = ev.Connect([&] {
     log.push_back("first");
-    ev.RemoveKeyed(second);
-    ev.AddKeyed(plat::HandlerKey::Slot(&log, 3), [&] { log.push_back("third"); });
+    second.Disconnect();
+    third = ev.Connect([&] { log.push_back("third"); });
   });
-  ev.AddKeyed(second, [&] { log.push_back("second"); });
+  second = ev.Connect([&] { log.push_back("second"); });
   ev.Invoke();
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
   log.clear();
-  ev.RemoveKeyed(first);
+  first.Disconnect();
   ev.Invoke();
   EXPECT_EQ(log, (std::vector<std::string>{"third"}));
 }
 
-TEST(EventTest, AHandlerMayRaiseItsOwnEventAndRemoveItself) {
+TEST(EventTest, AHandlerMayRaiseItsOwnEventAndEndItself) {
   plat::Event<int> ev;
   std::vector<int> seen;
-  plat::HandlerKey self = plat::HandlerKey::Slot(&seen, 1);
-  ev.AddKeyed(self, [&](int depth) {
+  plat::Connection self;
+  self = ev.Connect([&](int depth) {
     seen.push_back(depth);
     if (depth < 3) ev.Invoke(depth + 1);  // re-entry
-    if (depth == 1) ev.RemoveKeyed(self);
+    if (depth == 1) self.Disconnect();
   });
   plat::Connection tail = ev.Connect([&](int depth) { seen.push_back(100 + depth); });
   ev.Invoke(1);

@@ -112,11 +112,11 @@ TEST(PacingTest, TheWinInterstitialFollowsTheHostsText) {
   MyGameManager& gm = b.gm;
   for (const Case& c : cases) {
     std::vector<std::string> calls;
-    b.host.OnCall.AddKeyed(plat::HandlerKey::Slot(&calls, 1), [&](const std::string& m, const plat::HostArgs& args) {
+    plat::Connection recording = b.host.OnCall.Connect([&](const std::string& m, const plat::HostArgs& args) {
       calls.push_back(m + (args.empty() ? "" : " " + args.front().text));
     });
     if (c.text) gm.OnWinExtraParams(*c.text);
-    b.host.OnCall.RemoveKeyed(plat::HandlerKey::Slot(&calls, 1));
+    recording.Disconnect();
     const std::string label = c.text ? "\"" + *c.text + "\"" : "no answer";
     for (int level : c.shown) EXPECT_TRUE(gm.HaveWinIntAd(level)) << label << " level " << level;
     for (int level : c.hidden) EXPECT_FALSE(gm.HaveWinIntAd(level)) << label << " level " << level;

@@ -17,9 +17,7 @@ using boardtest::TablesBoard;
 
 TEST(CrossingRuleTest, TwoRopesLeavingInOneStepCheerOnceAfterTheWin) {
   TablesBoard b;
-  b.Driver().TapPoint(2);
-  b.Driver().TapPoint(5);
-  b.Frames(3);
+  b.TapTheWinningMove();
   EXPECT_EQ(b.Count("armed"), 2);
   ASSERT_EQ(b.Count("removed"), 2);
   EXPECT_EQ(b.FrameOf("removed"), b.FrameOf("win")) << "both ropes leave at the solver step after the landing";
@@ -39,11 +37,11 @@ TEST(CrossingRuleTest, TheLastRemovalRunsItsStepsInOrder) {
   std::vector<std::string> seen;
   auto* pool = plat::EffectPool::Find("Effects");
   ASSERT_NE(pool, nullptr);
-  b.gm.OnWin.AddKeyed(plat::HandlerKey::Slot(&seen, 1), [&] {
+  plat::Connection onWin = b.gm.OnWin.Connect([&] {
     seen.push_back("win");
     EXPECT_EQ(pool->CreatedCount("effect_shengli"), 0u);
   });
-  b.gm.OnRopeHint.AddKeyed(plat::HandlerKey::Slot(&seen, 2), [&](int n) {
+  plat::Connection onHint = b.gm.OnRopeHint.Connect([&](int n) {
     seen.push_back("hint" + std::to_string(n));
     EXPECT_EQ(pool->CreatedCount("effect_shengli"), 1u) << "the win effect comes before the cheer";
     EXPECT_TRUE(b.Control().isMoving) << "input is blocked before the cheer";

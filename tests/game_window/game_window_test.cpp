@@ -183,7 +183,7 @@ TEST_F(GameWindowTest, MousePressOnAnEndLiftsItThroughTheWindow) {
   };
   for (int i = 0; i < 30; ++i) frame();  // start-up sets the first level up at the first frame
   int lifted = -1;  // the point an end was lifted from
-  Control().OnLift.AddKeyed(plat::HandlerKey::Slot(this, 1), [&](int point) { lifted = point; });
+  plat::Connection lifting = Control().OnLift.Connect([&](int point) { lifted = point; });
   plat::GameObject* end = Control().ends[0];
   const glm::vec3 before = end->transform().Position();
   int under = -1;  // the floor point the end rests on
@@ -207,7 +207,6 @@ TEST_F(GameWindowTest, MousePressOnAnEndLiftsItThroughTheWindow) {
   glm::vec3 after = end->transform().Position();
   EXPECT_NEAR(after.y - before.y, 0.6f, 0.05f) << "lifted 0.6 up";
   EXPECT_NEAR(after.z - before.z, -1.0f, 0.05f) << "and 1 towards the camera";
-  Control().OnLift.RemoveKeyed(plat::HandlerKey::Slot(this, 1));
 }
 
 }  // namespace

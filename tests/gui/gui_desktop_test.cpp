@@ -86,7 +86,7 @@ TEST_F(GuiTest, EscapeClicksTheWayOutOfTheTopmostClosableWindow) {
   EXPECT_FALSE(root.CloseTopWindowByEscape()) << "no window open";
   auto& dialog = ShowWindow("D", "Dialog");
   auto& close = dialog.ContentPane()->Child("btnClose");
-  close.onClick.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] {
+  plat::Connection closing = close.onClick.Connect([&] {
     ++closes;
     dialog.HideImmediately();
   });

@@ -155,7 +155,7 @@ TEST_F(GuiTest, ControllersSwitchPagesAndGears) {
   auto* pane = w.ContentPane();
   auto* page = pane->GetController("page");
   int changed = 0;
-  page->onChanged.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] { ++changed; });
+  plat::Connection counting = page->onChanged.Connect([&] { ++changed; });
 
   auto& onPlay = pane->Child("onPlay");
   auto& txt = *pane->Child("txt").AsTextField();
@@ -251,7 +251,7 @@ TEST_F(GuiTest, ListRendersItemsAndReportsClicks) {
     item->Child("label").AsTextField()->SetText("item " + std::to_string(i));
   };
   std::vector<int> clicked;
-  list.onClickItem.AddKeyed(plat::HandlerKey::Slot(this, 2), [&](int i, GComponent*) { clicked.push_back(i); });
+  plat::Connection clicks = list.onClickItem.Connect([&](int i, GComponent*) { clicked.push_back(i); });
 
   list.SetNumItems(5);
   EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -380,12 +380,12 @@ TEST_F(GuiTest, ClicksNeedPressAndReleaseOnTheSameButton) {
   auto& a = pane->Child("btnA");
   auto& tab = pane->Child("tabPlay");
   std::vector<std::string> events;
-  a.onTouchBegin.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] { events.push_back("begin"); });
-  a.onTouchEnd.AddKeyed(plat::HandlerKey::Slot(this, 2), [&] { events.push_back("end"); });
-  a.onClick.AddKeyed(plat::HandlerKey::Slot(this, 3), [&] { events.push_back("click"); });
+  std::vector<plat::Connection> links;
+  links.push_back(a.onTouchBegin.Connect([&] { events.push_back("begin"); }));
+  links.push_back(a.onTouchEnd.Connect([&] { events.push_back("end"); }));
+  links.push_back(a.onClick.Connect([&] { events.push_back("click"); }));
   std::vector<std::string> sounds;
-  plat::AudioPlayer::Current().OnPlay.AddKeyed(plat::HandlerKey::Slot(this, 4),
-                                               [&](const plat::PlayRequest& r) { sounds.push_back(r.item); });
+  links.push_back(plat::AudioPlayer::Current().OnPlay.Connect([&](const plat::PlayRequest& r) { sounds.push_back(r.item); }));
 
   Tap(Centre(a));
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "end", "click"}));
@@ -413,10 +413,9 @@ TEST_F(GuiTest, ClicksNeedPressAndReleaseOnTheSameButton) {
   EXPECT_THAT(root.ClickByPath("Other/btnA").error, HasSubstr("window Other is not showing"));
   pane->Child("list").AsList()->SetNumItems(3);
   int item = -1;
-  pane->Child("list").AsList()->onClickItem.AddKeyed(plat::HandlerKey::Slot(this, 5), [&](int i, GComponent*) { item = i; });
+  links.push_back(pane->Child("list").AsList()->onClickItem.Connect([&](int i, GComponent*) { item = i; }));
   EXPECT_TRUE(root.ClickByPath("Screen/list/2"));
   EXPECT_EQ(item, 2);
-  plat::AudioPlayer::Current().OnPlay.RemoveKeyed(plat::HandlerKey::Slot(this, 4));
 }
 
 TEST_F(GuiTest, APressInTheFrameAWindowAppearsDoesNotReachIt) {
@@ -425,7 +424,7 @@ TEST_F(GuiTest, APressInTheFrameAWindowAppearsDoesNotReachIt) {
   auto& w = ShowWindowInThisFrame("T", "Screen");
   auto& a = w.ContentPane()->Child("btnA");
   int clicks = 0;
-  a.onClick.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] { ++clicks; });
+  plat::Connection counting = a.onClick.Connect([&] { ++clicks; });
   Press(Centre(a));
   EXPECT_FALSE(a.AsButton()->IsDown());
   Release(Centre(a));
@@ -441,7 +440,7 @@ TEST_F(GuiTest, AHandlerThatDestroysItsListItemEndsTheClickSafely) {
   auto& list = *w.ContentPane()->Child("list").AsList();
   list.SetNumItems(3);
   int clicks = 0;
-  list.ItemAt(1)->onClick.AddKeyed(plat::HandlerKey::Slot(this, 1), [&] {
+  plat::Connection emptying = list.ItemAt(1)->onClick.Connect([&] {
     ++clicks;
     list.SetNumItems(0);
   });

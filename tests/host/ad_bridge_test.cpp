@@ -36,7 +36,7 @@ class AdBridgeTest : public ::testing::Test {
     AndroidHelper::m_isNoAd = false;
     scene.CreateObject("AndroidHelper").AddComponent<AndroidHelper>();
     AndroidControl::Instance().showWind = [this](const std::string& name) { windows.push_back(name); };
-    bridge_->OnCall.AddKeyed(HandlerKey::Slot(this, 0), [this](const std::string& m, const HostArgs& a) {
+    recording_ = bridge_->OnCall.Connect([this](const std::string& m, const HostArgs& a) {
       calls.push_back(EncodeHostCall(m, a));
     });
   }
@@ -56,6 +56,7 @@ class AdBridgeTest : public ::testing::Test {
   std::vector<std::string> calls;
   std::vector<std::string> windows;
   std::unique_ptr<HostBridge> bridge_;
+  Connection recording_;
 };
 
 struct OnDesktop : AdBridgeTest {
@@ -152,7 +153,7 @@ TEST(PlayShock, SendsThePatternOnEveryPlatform) {
     Engine engine(EngineDef{.platform = p});
     HostBridge bridge(std::make_unique<SilentHostBackend>(p));
     std::vector<std::string> calls;
-    bridge.OnCall.AddKeyed(HandlerKey::Slot(&calls, 0), [&](const std::string& m, const HostArgs& a) {
+    Connection recording = bridge.OnCall.Connect([&](const std::string& m, const HostArgs& a) {
       calls.push_back(EncodeHostCall(m, a));
     });
     AndroidControl::Instance().PlayShock(250);

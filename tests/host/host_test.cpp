@@ -175,7 +175,7 @@ TEST_F(BridgeTest, OnCallSeesEveryCallOnEveryBackend) {
   for (const char* host : {"sim", "ios"}) {
     HostBridge bridge(HostBridgeDef{host});
     std::vector<std::string> seen;
-    bridge.OnCall.AddKeyed(HandlerKey::Slot(this, 1), [&](const std::string& m, const HostArgs& a) {
+    Connection seeing = bridge.OnCall.Connect([&](const std::string& m, const HostArgs& a) {
       seen.push_back(EncodeHostCall(m, a));
     });
     bridge.Call("StartShock", {HostArg::LongArray({0, 80}), HostArg::Int(-1)});

@@ -188,12 +188,12 @@ TEST_F(MyGameInfoTest, GoldWritesRaiseUpdataGoldsEvenWhenUnchanged) {
     }
   } l;
   Info().SetGolds(5);  // nobody listening: nothing to raise, nothing breaks
-  Info().UpdataGolds.Add(&l, &Listener::Handler);
+  plat::Connection listening = Info().UpdataGolds.Connect(&l, &Listener::Handler);
   Info().SetGolds(5);
   Info().SetGolds(5);
   EXPECT_EQ(l.calls, 2);
   EXPECT_EQ(l.seen, 5);  // raised after the write
-  Info().UpdataGolds.Remove(&l, &Listener::Handler);
+  listening.Disconnect();
   Info().SetGolds(9);
   EXPECT_EQ(l.calls, 2);
 }

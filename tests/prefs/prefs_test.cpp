@@ -150,7 +150,7 @@ TEST(PrefStore, ReportsEveryWrite) {
   TempDir dir;
   PrefStore store(dir.str());
   std::vector<std::string> keys;
-  store.OnWrite.AddKeyed(plat::HandlerKey::Slot(&keys, 0), [&](const std::string& k) {
+  plat::Connection reporting = store.OnWrite.Connect([&](const std::string& k) {
     keys.push_back(k + "=" + std::to_string(store.GetInt(k, -1)));  // the value is in place
   });
   store.SetInt("golds", 3);
@@ -380,7 +380,7 @@ TEST(PrefStoreTransaction, HoldsChangesUntilCommitThenWritesThemTogether) {
   store.SetInt("currLevel", 9);
   store.SetInt("stale", 1);
   std::vector<std::string> reported;
-  store.OnWrite.AddKeyed(plat::HandlerKey::Slot(&reported, 0), [&](const std::string& k) { reported.push_back(k); });
+  plat::Connection reporting = store.OnWrite.Connect([&](const std::string& k) { reported.push_back(k); });
   {
     PrefStore::Transaction tx(store);
     EXPECT_TRUE(store.SetInt("currLevel", 10));
@@ -419,7 +419,7 @@ TEST(PrefStoreTransaction, RefusedCommitLeavesDiskAndMemoryUntouched) {
   RunSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   int reports = 0;
-  store.OnWrite.AddKeyed(plat::HandlerKey::Slot(&reports, 0), [&](const std::string&) { ++reports; });
+  plat::Connection reporting = store.OnWrite.Connect([&](const std::string&) { ++reports; });
   plat::ScopedLogCapture log;
   {
     PrefStore::Transaction tx(store);

@@ -519,7 +519,7 @@ TEST_F(WindowEventTest, BackKeysPauseAndClose) {
     std::vector<bool>* out;
     void On(bool p) { out->push_back(p); }
   } listener{&pauses};
-  engine.OnApplicationPause.Add(&listener, &Listener::On);
+  plat::Connection listening = engine.OnApplicationPause.Connect(&listener, &Listener::On);
   window->HandleEvent(WindowEv(SDL_WINDOWEVENT_FOCUS_LOST), input, engine);
   window->HandleEvent(WindowEv(SDL_WINDOWEVENT_MINIMIZED), input, engine);
   window->HandleEvent(WindowEv(SDL_WINDOWEVENT_RESTORED), input, engine);  // still without focus
@@ -527,7 +527,7 @@ TEST_F(WindowEventTest, BackKeysPauseAndClose) {
   window->HandleEvent(WindowEv(SDL_WINDOWEVENT_FOCUS_GAINED), input, engine);
   EXPECT_FALSE(engine.IsPaused());
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-  engine.OnApplicationPause.Remove(&listener, &Listener::On);
+  listening.Disconnect();
 
   EXPECT_FALSE(window->HandleEvent(WindowEv(SDL_WINDOWEVENT_CLOSE), input, engine));
   SDL_Event quit{};

@@ -17,8 +17,7 @@ namespace {
 bool TouchesAnother(RopeBoard& b, int k) {
   bool touching = false;
   int raised = 0;
-  auto key = HandlerKey::Slot(&b, 1);
-  b.solver->OnParticleCollision.AddKeyed(key, [&](const std::vector<Contact>& contacts) {
+  Connection testing = b.solver->OnParticleCollision.Connect([&](const std::vector<Contact>& contacts) {
     ++raised;
     for (const Contact& c : contacts) {
       RopeActor* a = b.solver->ParticleToActor(c.particleA);
@@ -26,7 +25,7 @@ bool TouchesAnother(RopeBoard& b, int k) {
     }
   });
   b.Step();
-  b.solver->OnParticleCollision.RemoveKeyed(key);
+  testing.Disconnect();
   EXPECT_EQ(raised, 1);
   return touching;
 }
@@ -48,7 +47,7 @@ TEST(RopeSolverTest, EventRaisedOncePerStepOnlyWhileSubscribed) {
   b.Add({HeadPos(1, 2), {0.0f, 1.2f, -2.18f}, FloorParticle(-0.4f)});
   b.Step(30);
   EXPECT_TRUE(b.solver->World().Contacts().empty()) << "gathered without listeners";
-  b.solver->OnParticleCollision.Add(&listener, &Listener::OnContacts);
+  Connection listening = b.solver->OnParticleCollision.Connect(&listener, &Listener::OnContacts);
   b.Step(3);
   EXPECT_EQ(listener.calls, 3);
   ASSERT_FALSE(listener.last.empty());
@@ -61,7 +60,7 @@ TEST(RopeSolverTest, EventRaisedOncePerStepOnlyWhileSubscribed) {
     EXPECT_LT(c.distance, b.solver->World().Settings().contactMargin);
     EXPECT_NE(b.solver->ParticleToActor(c.particleA), b.solver->ParticleToActor(c.particleB));
   }
-  b.solver->OnParticleCollision.Remove(&listener, &Listener::OnContacts);
+  listening.Disconnect();
   b.Step(3);
   EXPECT_EQ(listener.calls, 3);
 }

@@ -62,8 +62,6 @@ std::string CallText(const json& e) {
   return s + ")";
 }
 
-constexpr std::uint64_t kShownSlot = 0x53686f77, kHiddenSlot = 0x48696465;
-
 }  // namespace
 
 World::World(const std::function<void(MyGameInfo&)>& before, const std::string& language) : dataDir_(FreshDataDir()) {
@@ -90,16 +88,13 @@ World::World(const std::function<void(MyGameInfo&)>& before, const std::string& 
   };
   driver_ = std::make_unique<snarlix_app::ScriptDriver>(hooks);
   auto& ui = rt->ui();
-  ui.onWindowShown.AddKeyed(plat::HandlerKey::Slot(this, kShownSlot),
-                            [this](plat::gui::Window* w) { driver_->NoteWindow(w->Name(), true); });
-  ui.onWindowHidden.AddKeyed(plat::HandlerKey::Slot(this, kHiddenSlot),
-                             [this](plat::gui::Window* w) { driver_->NoteWindow(w->Name(), false); });
+  windowNotes_.push_back(ui.onWindowShown.Connect([this](plat::gui::Window* w) { driver_->NoteWindow(w->Name(), true); }));
+  windowNotes_.push_back(ui.onWindowHidden.Connect([this](plat::gui::Window* w) { driver_->NoteWindow(w->Name(), false); }));
   Frames(1);  // start-up
 }
 
 World::~World() {
-  rt->ui().onWindowShown.RemoveKeyed(plat::HandlerKey::Slot(this, kShownSlot));
-  rt->ui().onWindowHidden.RemoveKeyed(plat::HandlerKey::Slot(this, kHiddenSlot));
+  windowNotes_.clear();  // the windows are destroyed below, after the driver
   driver_.reset();
   rt->tweens().KillAll();
   ResetServices();

@@ -76,6 +76,7 @@ class World {
  private:
   std::filesystem::path dataDir_;
   std::unique_ptr<snarlix_app::ScriptDriver> driver_;
+  std::vector<plat::Connection> windowNotes_;  // the root's window events, told to the driver
 };
 
 }  // namespace mainflow

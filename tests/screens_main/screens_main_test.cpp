@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "board/rope_handle_control.h"
 #include "game/my_game_manager.h"
+#include "platform/gui/root.h"
 #include "platform/gui/widgets.h"
 #include "player/my_game_info.h"
 #include "tests/screens_main/main_flow_world.h"
 #include "ui/main_view.h"
 #include "ui/ui_base.h"
 #include "ui/ui_class_registry.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -528,6 +531,31 @@ TEST(MainViewTest, TheShopButtonOpensAndClosesTheShopAndCountsTheFirstPressOfThe
   EXPECT_FALSE(w.Obj("MainView", "n17").Visible()) << "it comes back only with the next showing";
   EXPECT_EQ(w.CountCalls("umengOnEvent(skin_u,2)"), 2);
   EXPECT_EQ(w.CountCalls("umengOnEvent(skin_p,2)"), 1);
+}
+
+// The level manager, the store and the root outlive the main window: it listens to them only while
+// it shows, once however often a showing begins, and nothing of it is left once it is gone.
+TEST(MainViewTest, ListensWhileItShowsAndLeavesNothingBehindWhenTakenDown) {
+  World w;
+  ASSERT_TRUE(w.Showing("MainView"));
+  auto& root = w.rt->ui();
+  auto counts = [&] {
+    return std::vector<std::size_t>{Gm().OnWin.Count(), Gm().OnFail.Count(), Gm().OnLevelLoaded.Count(),
+                                    Gm().handleControl->OnMove.Count(), Info().UpdataGolds.Count(),
+                                    root.onWindowShown.Count(), root.onWindowHidden.Count()};
+  };
+  auto oneLess = [](std::vector<std::size_t> v) {
+    for (auto& n : v) n -= 1;
+    return v;
+  };
+  const auto showing = counts();
+  UiManager::Instance().CloseWind("MainView");
+  EXPECT_EQ(counts(), oneLess(showing)) << "hidden";
+  UiManager::Instance().ShowWind("MainView");
+  UiManager::Instance().ShowWind("MainView");
+  EXPECT_EQ(counts(), showing) << "shown twice";
+  UiManager::ResetInstanceForTests();  // every window destroyed, the main one while it shows
+  EXPECT_EQ(counts(), oneLess(showing)) << "destroyed";
 }
 
 // ---- win window

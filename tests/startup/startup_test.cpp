@@ -46,7 +46,7 @@ class Game {
     def.engine.screenHeight = h;
     rt = std::make_unique<plat::Runtime>(def);
     rt->engine().SetPlatform(plat::PlatformId::Android);
-    rt->host().OnCall.AddKeyed(plat::HandlerKey::Slot(this, 1), [this](const std::string& m, const plat::HostArgs& a) {
+    recording = rt->host().OnCall.Connect([this](const std::string& m, const plat::HostArgs& a) {
       Call c{m, ""};
       if (!a.empty() && a.front().kind == plat::HostArg::Kind::Text) c.firstText = a.front().text;
       calls.push_back(c);
@@ -69,6 +69,7 @@ class Game {
 
   std::unique_ptr<plat::Runtime> rt;
   std::vector<Call> calls;
+  plat::Connection recording;
 };
 
 class StartupTest : public ::testing::Test {

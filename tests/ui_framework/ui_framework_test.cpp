@@ -351,7 +351,7 @@ TEST_F(UiFrameworkTest, ExitViewQuitTellsTheHostThenEndsTheLoop) {
   plat::HostBridge host;
   engine.SetPlatform(plat::PlatformId::Android);
   std::vector<std::string> calls;
-  host.OnCall.AddKeyed(plat::HandlerKey::Slot(this, 1), [&](const std::string& m, const auto&) { calls.push_back(m); });
+  plat::Connection heard = host.OnCall.Connect([&](const std::string& m, const auto&) { calls.push_back(m); });
   Ui().ShowWind("ExitView");
   Tap("ExitView", "btnYes");
   EXPECT_THAT(calls, ElementsAre("quit"));

@@ -173,9 +173,8 @@ Tally BoardPlayer::Play(const ShippedBoard& board, const Pace& pace, long maxMov
   MyGameManager& gm = MyGameManager::Instance();
   Tally t;
   bool ended = false;
-  plat::HandlerKey key = plat::HandlerKey::Slot(&t, 1);
-  gm.OnWin.AddKeyed(key, [&ended] { ended = true; });
-  gm.OnFail.AddKeyed(key, [&ended] { ended = true; });
+  const plat::Connection onWin = gm.OnWin.Connect([&ended] { ended = true; });
+  const plat::Connection onFail = gm.OnFail.Connect([&ended] { ended = true; });
   while (unplayed.Count() > 0 && (maxMoves <= 0 || t.moves < maxMoves)) {
     const int target = unplayed.FirstState();
     // The live position: where the ends are and how the pairs are wound, as played.
@@ -244,8 +243,6 @@ Tally BoardPlayer::Play(const ShippedBoard& board, const Pace& pace, long maxMov
         ++t.unreached;
       }
   }
-  gm.OnWin.RemoveKeyed(key);
-  gm.OnFail.RemoveKeyed(key);
   return t;
 }
 
@@ -254,9 +251,8 @@ Tally BoardPlayer::PlaySolution(const ShippedBoard& board, const Pace& pace) {
   MyGameManager& gm = MyGameManager::Instance();
   Tally t;
   bool won = false, failed = false;
-  plat::HandlerKey key = plat::HandlerKey::Slot(&t, 2);
-  gm.OnWin.AddKeyed(key, [&won] { won = true; });
-  gm.OnFail.AddKeyed(key, [&failed] { failed = true; });
+  const plat::Connection onWin = gm.OnWin.Connect([&won] { won = true; });
+  const plat::Connection onFail = gm.OnFail.Connect([&failed] { failed = true; });
   StartBoard(world_, board, pace, t);
   ++t.solved;
   BoardRules::Ends ends = levelgen::StartEnds(board.board);
@@ -279,8 +275,6 @@ Tally BoardPlayer::PlaySolution(const ShippedBoard& board, const Pace& pace) {
   // The last removals come a solver step after the landing.
   for (int i = 0; i < 60 && !won && !failed; ++i) world_.Frame();
   t.won += won;
-  gm.OnWin.RemoveKeyed(key);
-  gm.OnFail.RemoveKeyed(key);
   return t;
 }
 

@@ -86,7 +86,7 @@ void Session::Start(bool first) {
     savedAtOpen_ = ReadSave();
   }
   ints_.clear();
-  rt_->prefs().OnWrite.AddKeyed(plat::HandlerKey::Slot(this, 1), [this](const std::string& key) { OnWrite(key); });
+  watching_ = rt_->prefs().OnWrite.Connect([this](const std::string& key) { OnWrite(key); });
   rt_->LoadScene("scenes/board");
   snarlix_app::DriverHooks hooks;
   hooks.frame = [this] { rt_->Frame(plat::Runtime::kFixedStep); };
@@ -101,7 +101,7 @@ void Session::Stop() {
   driver_.reset();
   rt_->tweens().KillAll();
   DropServices();
-  rt_->prefs().OnWrite.RemoveKeyed(plat::HandlerKey::Slot(this, 1));
+  watching_.Disconnect();
   rt_.reset();
   plat::SetLogSink(nullptr);
 }

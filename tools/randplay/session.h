@@ -15,6 +15,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/engine/event.h"
 #include "steps.h"
 
 namespace plat {
@@ -111,6 +112,7 @@ class Session {
   std::vector<std::pair<std::string, int>> ints_;  // last value seen per watched key
   Saved savedAtOpen_, savedAtClose_;
   bool startReported_ = true;  // the first step's events begin with the start's
+  plat::Connection watching_;   // the store's writes, while the session's runtime lives
 };
 
 }  // namespace randplay

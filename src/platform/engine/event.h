@@ -1,12 +1,10 @@
-// Multicast events with removable handlers.
+// Multicast events whose subscriptions end themselves.
 //
-// Two ways to subscribe:
-//   - Connect(fn) returns a Connection that ends the subscription when it is destroyed (or on
-//     Disconnect()); it may outlive the event. Owners keep their connections as members, so
-//     nothing has to be removed by hand in a mirrored list.
-//   - Add(owner, &Class::Method) / AddKeyed(key, fn) with Remove / RemoveKeyed under the same key,
-//     the way a C# delegate is (adding the same handler twice subscribes it twice; removing takes
-//     away the most recently added copy).
+// Connect(fn) or Connect(owner, &Class::Method) returns a Connection that ends the subscription
+// when it is destroyed (or on Disconnect()); it may outlive the event. Owners keep their
+// connections as members, declared after whatever their handlers use, so a subscription can never
+// outlive its subscriber and nothing has to be removed by hand. Subscribing the same handler twice
+// runs it twice; each connection ends exactly its own subscription.
 //
 // Invoke runs the handlers synchronously in subscription order as they were when the raise
 // began: a handler may subscribe or unsubscribe anything (itself included) while it runs; one
@@ -17,9 +15,8 @@
 // one of its handlers; the raise under way finishes on the list it holds.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -27,28 +24,6 @@
 #include <utility>
 
 namespace plat {
-
-struct HandlerKey {
-  const void* owner = nullptr;
-  std::array<unsigned char, 16> method{};  // bytes of a member-function pointer, or a slot number
-
-  bool operator==(const HandlerKey&) const = default;
-
-  template <class C, class M>
-  static HandlerKey Of(const C* owner, M method) {
-    static_assert(sizeof(M) <= 16, "member-function pointer too large");
-    HandlerKey k;
-    k.owner = owner;
-    std::memcpy(k.method.data(), &method, sizeof(M));
-    return k;
-  }
-  static HandlerKey Slot(const void* owner, std::uint64_t slot) {
-    HandlerKey k;
-    k.owner = owner;
-    std::memcpy(k.method.data(), &slot, sizeof(slot));
-    return k;
-  }
-};
 
 namespace detail {
 
@@ -107,39 +82,17 @@ class Event {
 
   // Subscribes fn until the returned connection ends.
   [[nodiscard]] Connection Connect(Fn fn) {
-    const std::uint64_t id = Writable().Append({}, std::move(fn));
+    const std::uint64_t id = Writable().Append(std::move(fn));
     return Connection(list_, id);
   }
-
-  // Subscribes a member function: ev.Add(this, &MyClass::Handler).
+  // Subscribes a member function: links_.push_back(ev.Connect(this, &MyClass::Handler)).
   template <class C>
-  void Add(C* owner, void (C::*method)(Args...)) {
-    AddKeyed(HandlerKey::Of(owner, method), [owner, method](Args... a) { (owner->*method)(a...); });
-  }
-  template <class C>
-  void Remove(C* owner, void (C::*method)(Args...)) {
-    RemoveKeyed(HandlerKey::Of(owner, method));
-  }
-
-  // Subscribes any callable under an explicit key (for lambdas).
-  void AddKeyed(const HandlerKey& key, Fn fn) { Writable().Append(key, std::move(fn)); }
-  void RemoveKeyed(const HandlerKey& key) {
-    if (list_) list_->RemoveLast([&](const Entry& e) { return e.key == key; });
+  [[nodiscard]] Connection Connect(C* owner, void (C::*method)(Args...)) {
+    return Connect([owner, method](Args... a) { (owner->*method)(a...); });
   }
 
   bool HasSubscribers() const { return list_ && list_->live > 0; }
   std::size_t Count() const { return list_ ? list_->live : 0; }
-  template <class C>
-  std::size_t Count(C* owner, void (C::*method)(Args...)) const {
-    auto key = HandlerKey::Of(owner, method);
-    std::size_t n = 0;
-    if (list_)
-      for (const Entry& e : list_->entries) n += e.Live() && e.key == key;
-    return n;
-  }
-  void Clear() {
-    if (list_) list_->RemoveAll();
-  }
 
   // Raised only when somebody listens.
   void Invoke(Args... args) const {
@@ -164,7 +117,6 @@ class Event {
   static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
   struct Entry {
-    HandlerKey key;
     Fn fn;
     std::uint64_t id = 0;             // the clock when it was added
     std::uint64_t removedAt = kNever;  // the clock when it was removed
@@ -177,32 +129,19 @@ class Event {
     std::size_t live = 0;
     int raising = 0;
 
-    std::uint64_t Append(const HandlerKey& key, Fn fn) {
-      entries.push_back({key, std::move(fn), ++clock});
+    std::uint64_t Append(Fn fn) {
+      entries.push_back({std::move(fn), ++clock});
       ++live;
       return clock;
     }
-    void Mark(Entry& e) {
-      e.removedAt = ++clock;
-      --live;
-    }
-    template <class Match>
-    void RemoveLast(Match match) {
-      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->Live() && match(*it)) {
-          Mark(*it);
-          break;
-        }
+    void DisconnectId(std::uint64_t id) override {
+      // Entries are kept in subscription order, so their ids ascend.
+      auto it = std::lower_bound(entries.begin(), entries.end(), id, [](const Entry& e, std::uint64_t v) { return e.id < v; });
+      if (it != entries.end() && it->id == id && it->Live()) {
+        it->removedAt = ++clock;
+        --live;
       }
       if (raising == 0) Sweep();
-    }
-    void RemoveAll() {
-      for (Entry& e : entries)
-        if (e.Live()) Mark(e);
-      if (raising == 0) Sweep();
-    }
-    void DisconnectId(std::uint64_t id) override {
-      RemoveLast([id](const Entry& e) { return e.id == id; });
     }
     void Sweep() {
       std::erase_if(entries, [](const Entry& e) { return !e.Live(); });

@@ -20,11 +20,10 @@ EffectPool* EffectPool::Find(const std::string& poolName) {
 }
 
 GameObject& EffectPool::Spawn(const std::string& effectName, const glm::vec3& position, const glm::vec3& eulerDegrees) {
-  if (!hooked_) {
+  if (!destroyedHook_.Connected()) {
     // Somebody else (a UI holder showing the effect) may destroy an effect we lent out; the
     // lists must not keep its pointer.
-    scene().OnObjectDestroyed.Add(this, &EffectPool::OnObjectDestroyed);
-    hooked_ = true;
+    destroyedHook_ = scene().OnObjectDestroyed.Connect(this, &EffectPool::OnObjectDestroyed);
   }
   GameObject* obj = nullptr;
   auto& freeList = free_[effectName];
@@ -97,8 +96,7 @@ void EffectPool::OnObjectDestroyed(GameObject* obj) {
 void EffectPool::OnDestroy() {
   for (auto& [obj, timer] : pending_) timer->Kill();
   pending_.clear();
-  if (hooked_) scene().OnObjectDestroyed.Remove(this, &EffectPool::OnObjectDestroyed);
-  hooked_ = false;
+  destroyedHook_.Disconnect();
 }
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/event.h"
 #include "platform/scene/component.h"
 #include "platform/tween/tween.h"
 
@@ -41,7 +42,7 @@ class EffectPool : public Component {
   std::map<std::string, std::size_t> created_;
   std::map<GameObject*, std::string> names_;   // every effect this pool made, alive
   std::map<GameObject*, TweenPtr> pending_;    // despawn timers still running
-  bool hooked_ = false;
+  Connection destroyedHook_;  // made at the first spawn
 };
 
 // Registers "EffectPool" and "ParticleBurst" with the scene loader; the runtime calls it once.

@@ -22,7 +22,7 @@ RopeWorld* ParticleAttachment::World() const {
 void ParticleAttachment::Awake() {
   Actor();
   // A destroyed target must not leave us holding a dangling pointer.
-  scene().OnObjectDestroyed.AddKeyed(HandlerKey::Slot(this, 0), [this](GameObject* o) {
+  targetGone_ = scene().OnObjectDestroyed.Connect([this](GameObject* o) {
     if (o == target_) SetTarget(nullptr);
   });
 }
@@ -32,7 +32,7 @@ void ParticleAttachment::OnDisable() { Unpin(); }
 
 void ParticleAttachment::OnDestroy() {
   Unpin();
-  scene().OnObjectDestroyed.RemoveKeyed(HandlerKey::Slot(this, 0));
+  targetGone_.Disconnect();
   if (actor_) actor_->RemoveAttachment(this);
   actor_ = nullptr;
 }

@@ -20,6 +20,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/event.h"
 #include "platform/scene/component.h"
 
 namespace plat {
@@ -74,6 +75,7 @@ class ParticleAttachment : public Component {
   std::vector<glm::vec3> offsets_;   // per particle of the group, in the target's local frame
   std::vector<glm::vec3> previous_;  // world target of each particle at the previous step
   std::vector<int> pinned_;          // solver-wide indices currently pinned by us
+  Connection targetGone_;            // the scene's destruction event, while we are awake
 };
 
 }  // namespace plat

@@ -3,10 +3,15 @@
 // itself (integration, stretch, bending, tethers, pins, cursor, floor and boxes).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
+#include "platform/rope/rope_contact_screen.h"
 #include "platform/rope/rope_world.h"
 
 namespace plat {
+
+static_assert(sizeof(RopeWorld::Particle) == 8 * sizeof(float) && offsetof(RopeWorld::Particle, x) == 0,
+              "the contact screen reads particles as eight floats, the position first");
 
 namespace {
 
@@ -94,7 +99,9 @@ void RopeWorld::BuildCandidates(float dt) {
       segments_.push_back(Segment{glm::min(a, b) - grow, i, glm::max(a, b) + grow, id, r.drag, 0.5f * glm::length(b - a)});
     }
   }
+  segmentLanes_.Fill(segments_, particles_);
   pairs_.clear();
+  reachLimit_.clear();
   // Ropes that share one phase cannot collide at all: nothing to look for.
   int phases = 0, firstPhase = 0;
   for (const Rope& r : ropes_) {
@@ -131,34 +138,103 @@ void RopeWorld::BuildCandidates(float dt) {
     for (int i = ca.begin; i < ca.end; ++i) {
       const Segment& a = segments_[i];
       if (!Overlap(a.lo, a.hi, cb.lo, cb.hi)) continue;
-      for (int j = cb.begin; j < cb.end; ++j) {
-        const Segment& b = segments_[j];
-        if (!Overlap(a.lo, a.hi, b.lo, b.hi)) continue;
+      for (unsigned near = NearSegments(i, cb); near != 0; near &= near - 1) {
+        const Segment& b = segments_[cb.begin + __builtin_ctz(near)];
         const Particle* pa = &particles_[a.particle];
         const Particle* pb = &particles_[b.particle];
         const float threshold = a.reach + b.reach + def_.contactMargin;
-        // Midpoints (the boxes' centres) further apart than both half lengths, both radii and
-        // the threshold: no closer point pair can be within it.
-        const glm::vec3 mid = (a.lo + a.hi - b.lo - b.hi) * 0.5f;
-        const float bound = a.half + b.half + pa->radius + pb->radius + threshold;
-        if (glm::dot(mid, mid) > bound * bound) continue;
-        // The exact gap now against how far both may travel this step: most boxes that
-        // overlap belong to capsules that cannot meet before the next broad phase, and
-        // dropping them here saves a closest-point test in every substep.
-        float s, t;
-        ClosestSegmentParams(pa[0].x, pa[1].x, pb[0].x, pb[1].x, s, t);
-        float gap =
-            glm::length(glm::mix(pa[0].x, pa[1].x, s) - glm::mix(pb[0].x, pb[1].x, t)) - pa->radius - pb->radius;
-        if (gap > threshold) continue;
         // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
         // its other contacts during the step.
         const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
-        pairs_.push_back(Pair{a.particle, b.particle, motion, 0,
-                              static_cast<std::uint8_t>(a.particle > ropes_[a.rope].first),
-                              static_cast<std::uint8_t>(b.particle > ropes_[b.rope].first)});
+        pairs_.push_back(a.particle, b.particle, motion, pa->radius + pb->radius,
+                         (a.particle > ropes_[a.rope].first ? contact_screen::kPrevA : 0) |
+                             (b.particle > ropes_[b.rope].first ? contact_screen::kPrevB : 0));
+        reachLimit_.push_back(threshold);
       }
     }
   }
+  KeepPairsInReach();
+}
+
+void RopeWorld::SegmentLanes::Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles) {
+  for (auto* v : {&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], &half, &reach, &radius}) v->clear();
+  for (const Segment& s : segments) {
+    for (int axis = 0; axis < 3; ++axis) {
+      lo[axis].push_back(s.lo[axis]);
+      hi[axis].push_back(s.hi[axis]);
+    }
+    half.push_back(s.half);
+    reach.push_back(s.reach);
+    radius.push_back(particles[s.particle].radius);
+  }
+  // The eight-wide test reads a whole run's width past the last segment.
+  for (auto* v : {&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], &half, &reach, &radius}) v->resize(v->size() + 8, 0.0f);
+}
+
+unsigned RopeWorld::NearSegments(int a, const Chunk& run) const {
+#if defined(SNARLIX_ROPE_SCREEN)
+  static const bool lanes = contact_screen::Available();
+  if (lanes) {
+    const SegmentLanes& l = segmentLanes_;
+    const contact_screen::Segments in{{l.lo[0].data(), l.lo[1].data(), l.lo[2].data()},
+                                      {l.hi[0].data(), l.hi[1].data(), l.hi[2].data()},
+                                      l.half.data(),
+                                      l.reach.data(),
+                                      l.radius.data()};
+    return contact_screen::NearSegments(in, a, run.begin, run.end, def_.contactMargin);
+  }
+#endif
+  const Segment& sa = segments_[a];
+  unsigned near = 0;
+  for (int j = run.begin; j < run.end; ++j) {
+    const Segment& b = segments_[j];
+    if (!Overlap(sa.lo, sa.hi, b.lo, b.hi)) continue;
+    const float threshold = sa.reach + b.reach + def_.contactMargin;
+    // Midpoints (the boxes' centres) further apart than both half lengths, both radii and the
+    // threshold: no closer point pair can be within it.
+    const glm::vec3 mid = (sa.lo + sa.hi - b.lo - b.hi) * 0.5f;
+    const float bound = sa.half + b.half + particles_[sa.particle].radius + particles_[b.particle].radius + threshold;
+    if (glm::dot(mid, mid) > bound * bound) continue;
+    near |= 1u << (j - run.begin);
+  }
+  return near;
+}
+
+void RopeWorld::KeepPairsInReach() {
+  // The exact gap now against how far both may travel this step: most boxes that overlap belong
+  // to capsules that cannot meet before the next broad phase, and dropping them here saves a
+  // closest-point test in every substep. The distances are measured eight pairs at a time where
+  // the processor can (the same arithmetic as below, so the same pairs stay).
+  const int n = pairs_.size();
+  distances_.resize(n);
+  int k = 0;
+#if defined(SNARLIX_ROPE_SCREEN)
+  static const bool lanes = contact_screen::Available();
+  if (lanes) {
+    contact_screen::Distances(&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), n, distances_.data());
+    k = n - n % 8;
+  }
+#endif
+  for (int m = 0; m < n; ++m) {
+    if (m < k && distances_[m] >= 0.0f) continue;
+    const glm::vec3 &a0 = particles_[pairs_.a[m]].x, &a1 = particles_[pairs_.a[m] + 1].x;
+    const glm::vec3 &b0 = particles_[pairs_.b[m]].x, &b1 = particles_[pairs_.b[m] + 1].x;
+    float s, t;
+    ClosestSegmentParams(a0, a1, b0, b1, s, t);
+    distances_[m] = glm::length(glm::mix(a0, a1, s) - glm::mix(b0, b1, t));
+  }
+  int kept = 0;
+  for (int m = 0; m < n; ++m) {
+    const float gap = distances_[m] - particles_[pairs_.a[m]].radius - particles_[pairs_.b[m]].radius;
+    if (gap > reachLimit_[m]) continue;
+    pairs_.a[kept] = pairs_.a[m];
+    pairs_.b[kept] = pairs_.b[m];
+    pairs_.motion[kept] = pairs_.motion[m];
+    pairs_.radii[kept] = pairs_.radii[m];
+    pairs_.prev[kept] = pairs_.prev[m];
+    ++kept;
+  }
+  pairs_.resize(kept);
 }
 
 void RopeWorld::SweepChunks() {
@@ -191,71 +267,124 @@ void RopeWorld::SweepChunks() {
   std::sort(chunkPairs_.begin(), chunkPairs_.end());
 }
 
+void RopeWorld::PairList::clear() {
+  for (auto* v : {&a, &b, &wait, &prev}) v->clear();
+  motion.clear();
+  radii.clear();
+}
+
+void RopeWorld::PairList::reserve(std::size_t n) {
+  for (auto* v : {&a, &b, &wait, &prev}) v->reserve(n);
+  motion.reserve(n);
+  radii.reserve(n);
+}
+
+void RopeWorld::PairList::resize(int n) {
+  for (auto* v : {&a, &b, &wait, &prev}) v->resize(n);
+  motion.resize(n);
+  radii.resize(n);
+}
+
+void RopeWorld::PairList::push_back(int pa, int pb, float closing, float radiusSum, int flags) {
+  a.push_back(pa);
+  b.push_back(pb);
+  motion.push_back(closing);
+  radii.push_back(radiusSum);
+  wait.push_back(0);
+  prev.push_back(flags);
+}
+
 void RopeWorld::SolveRopeContacts() {
-  const float mu = def_.ropeFriction;
-  for (Pair& pr : pairs_) {
-    if (pr.wait > 0) {
-      --pr.wait;
-      continue;
+  const int n = pairs_.size();
+  int k = 0;
+#if defined(SNARLIX_ROPE_SCREEN)
+  // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
+  // hundred touches: settling eight at a time until one needs the full treatment is what makes
+  // ropes lying on one another affordable.
+  static const bool screen = contact_screen::Available();
+  if (screen) {
+    const contact_screen::Pairs lanes{&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
+                                      pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
+    while (k + 8 <= n) {
+      const int settled = contact_screen::ScreenEight(lanes, k);
+      // The common case moves on by a constant, so the next eight need not wait for this
+      // eight's result (a branch the processor predicts, not a data dependency).
+      if (settled == 8) [[likely]] {
+        k += 8;
+        continue;
+      }
+      k += settled;
+      SolvePairContact(k++);
     }
-    const int i = pr.a;
-    const int j = pr.b;
-    Particle& a0 = particles_[i];
-    Particle& a1 = particles_[i + 1];
-    Particle& b0 = particles_[j];
-    Particle& b1 = particles_[j + 1];
-    float s, t;
-    ClosestSegmentParams(a0.x, a1.x, b0.x, b1.x, s, t);
-    // Closest at the start of a segment that has a predecessor: the predecessor's pair holds a
-    // contact at least as deep through the shared particle, so this one would only repeat it.
-    if ((s == 0.0f && pr.hasPrevA) || (t == 0.0f && pr.hasPrevB)) continue;
-    glm::vec3 pa = glm::mix(a0.x, a1.x, s);
-    glm::vec3 pb = glm::mix(b0.x, b1.x, t);
-    glm::vec3 diff = pa - pb;
-    float dist = glm::length(diff);
-    float c = dist - (a0.radius + b0.radius);
-    if (c >= 0.0f) {
-      // Apart by c: at the step's motion bound they cannot touch for this many more substeps.
-      pr.wait = static_cast<int>(std::min(c / pr.motion, 64.0f)) - 1;
-      continue;
-    }
-    const float wa0 = a0.invMass * (1 - s), wa1 = a1.invMass * s;
-    const float wb0 = b0.invMass * (1 - t), wb1 = b1.invMass * t;
-    const float w = wa0 * (1 - s) + wa1 * s + wb0 * (1 - t) + wb1 * t;
-    if (w <= 0.0f) continue;
-    const float invW = 1.0f / w;
-    glm::vec3 n = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
-    glm::vec3 dn = n * (-c * invW);
-    a0.x += dn * wa0;
-    a1.x += dn * wa1;
-    b0.x -= dn * wb0;
-    b1.x -= dn * wb1;
-    // Position-level Coulomb friction on the relative motion of the two contact points during
-    // this substep: cancelled inside the cone, limited to mu x penetration outside it.
-    glm::vec3 da = glm::mix(a0.x - prev_[i], a1.x - prev_[i + 1], s);
-    glm::vec3 db = glm::mix(b0.x - prev_[j], b1.x - prev_[j + 1], t);
-    glm::vec3 rel = da - db;
-    glm::vec3 tang = rel - n * glm::dot(rel, n);
-    float tl = glm::length(tang);
-    if (tl < 1e-9f) continue;
-    float limit = mu * -c;
-    glm::vec3 dt = tang * (std::min(limit / tl, 1.0f) * invW);
-    a0.x -= dt * wa0;
-    a1.x -= dt * wa1;
-    b0.x += dt * wb0;
-    b1.x += dt * wb1;
   }
+#endif
+  for (; k < n; ++k) SolvePairContact(k);
+}
+
+void RopeWorld::SolvePairContact(int pair) {
+  int& wait = pairs_.wait[pair];
+  if (wait > 0) {
+    --wait;
+    return;
+  }
+  const int i = pairs_.a[pair];
+  const int j = pairs_.b[pair];
+  Particle& a0 = particles_[i];
+  Particle& a1 = particles_[i + 1];
+  Particle& b0 = particles_[j];
+  Particle& b1 = particles_[j + 1];
+  float s, t;
+  ClosestSegmentParams(a0.x, a1.x, b0.x, b1.x, s, t);
+  // Closest at the start of a segment that has a predecessor: the predecessor's pair holds a
+  // contact at least as deep through the shared particle, so this one would only repeat it.
+  const int prev = pairs_.prev[pair];
+  if ((s == 0.0f && (prev & contact_screen::kPrevA)) || (t == 0.0f && (prev & contact_screen::kPrevB))) return;
+  glm::vec3 pa = glm::mix(a0.x, a1.x, s);
+  glm::vec3 pb = glm::mix(b0.x, b1.x, t);
+  glm::vec3 diff = pa - pb;
+  float dist = glm::length(diff);
+  float c = dist - (a0.radius + b0.radius);
+  if (c >= 0.0f) {
+    // Apart by c: at the step's motion bound they cannot touch for this many more substeps.
+    wait = static_cast<int>(std::min(c / pairs_.motion[pair], 64.0f)) - 1;
+    return;
+  }
+  const float wa0 = a0.invMass * (1 - s), wa1 = a1.invMass * s;
+  const float wb0 = b0.invMass * (1 - t), wb1 = b1.invMass * t;
+  const float w = wa0 * (1 - s) + wa1 * s + wb0 * (1 - t) + wb1 * t;
+  if (w <= 0.0f) return;
+  const float invW = 1.0f / w;
+  glm::vec3 n = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
+  glm::vec3 dn = n * (-c * invW);
+  a0.x += dn * wa0;
+  a1.x += dn * wa1;
+  b0.x -= dn * wb0;
+  b1.x -= dn * wb1;
+  // Position-level Coulomb friction on the relative motion of the two contact points during
+  // this substep: cancelled inside the cone, limited to mu x penetration outside it.
+  glm::vec3 da = glm::mix(a0.x - prev_[i], a1.x - prev_[i + 1], s);
+  glm::vec3 db = glm::mix(b0.x - prev_[j], b1.x - prev_[j + 1], t);
+  glm::vec3 rel = da - db;
+  glm::vec3 tang = rel - n * glm::dot(rel, n);
+  float tl = glm::length(tang);
+  if (tl < 1e-9f) return;
+  float limit = def_.ropeFriction * -c;
+  glm::vec3 dt = tang * (std::min(limit / tl, 1.0f) * invW);
+  a0.x -= dt * wa0;
+  a1.x -= dt * wa1;
+  b0.x += dt * wb0;
+  b1.x += dt * wb1;
 }
 
 void RopeWorld::GatherContacts() {
   contacts_.clear();
   std::size_t size = 64;
-  while (size < 2 * pairs_.size()) size *= 2;
+  while (size < 2 * static_cast<std::size_t>(pairs_.size())) size *= 2;
   dedupe_.assign(size, -1);  // grows with the pairs; steady steps reuse it
   const float margin = def_.contactMargin;
-  for (const Pair& pr : pairs_) {
-    const int i = pr.a;
-    const int j = pr.b;
+  for (int k = 0; k < pairs_.size(); ++k) {
+    const int i = pairs_.a[k];
+    const int j = pairs_.b[k];
     const Particle& a0 = particles_[i];
     const Particle& a1 = particles_[i + 1];
     const Particle& b0 = particles_[j];

@@ -19,7 +19,7 @@ constexpr float kHeadMax = 1.25f;
 static_assert(sizeof(Contact) == 24 && sizeof(RopeBox) == 40, "sizes named in rope_world.h");
 
 RopeWorld::RopeWorld(const SolverDef& def) : def_(def) {
-  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 40 && sizeof(Pair) == 20 &&
+  static_assert(sizeof(Particle) == 32 && sizeof(Pin) == 36 && sizeof(Segment) == 40 &&
                     sizeof(Chunk) == 36,
                 "sizes named in rope_world.h");
   pairs_.reserve(1024);

@@ -141,7 +141,7 @@ class RopeWorld {
   // entries next to each other). Empty after a Step without gathering.
   const std::vector<Contact>& Contacts() const { return contacts_; }
   // Candidate segment pairs the broad phase found for the last step (for the benchmark).
-  int CandidatePairs() const { return static_cast<int>(pairs_.size()); }
+  int CandidatePairs() const { return pairs_.size(); }
 
   // Closest surface distance between two ropes right now (segment capsules); large when none.
   float RopeDistance(int ropeA, int ropeB) const;
@@ -185,13 +185,20 @@ class RopeWorld {
     float reach;     // how far the segment may travel this step
     float half;      // half its length
   };
-  struct Pair {  // 20 bytes: candidate pair, by the first particle of each segment
-    int a;
-    int b;
-    float motion;           // how far the two may close in on each other per substep
-    int wait;               // substeps this pair cannot touch in, from its last gap
-    std::uint8_t hasPrevA;  // the segment has a predecessor on its rope
-    std::uint8_t hasPrevB;
+  // Candidate segment pairs, by the first particle of each segment. One array per field, so the
+  // contact pass loads a field of four consecutive pairs with one instruction.
+  struct PairList {
+    std::vector<int> a;
+    std::vector<int> b;
+    std::vector<float> motion;  // how far the two may close in on each other per substep
+    std::vector<float> radii;   // the two ropes' radii added, as the contact test adds them
+    std::vector<int> wait;      // substeps this pair cannot touch in, from its last gap
+    std::vector<int> prev;      // contact_screen::kPrevA | kPrevB: the segment has a predecessor
+    int size() const { return static_cast<int>(a.size()); }
+    void clear();
+    void reserve(std::size_t n);
+    void resize(int n);
+    void push_back(int pa, int pb, float closing, float radiusSum, int flags);
   };
 
   int Allocate(int count);
@@ -200,8 +207,13 @@ class RopeWorld {
   void SolveBending(const Rope& r, float h);
   void SolveTethers(const Rope& r);
   void SolveRopeContacts();
+  // One candidate pair's contact in a substep, exactly as the pass defines it; the eight-wide
+  // screen (rope_contact_screen.h) hands it every pair it cannot settle itself.
+  void SolvePairContact(int pair);
   void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
+  // Drops the candidates whose capsules are further apart than reachLimit_ allows.
+  void KeepPairsInReach();
   // Fills chunkPairs_ with the overlapping runs of different, colliding ropes (lower index first,
   // sorted).
   void SweepChunks();
@@ -228,10 +240,21 @@ class RopeWorld {
     int rope;
   };
   static constexpr int kChunk = 8;
+  // segments_ one field per array, for the eight-wide broad phase test (padded by eight).
+  struct SegmentLanes {
+    std::vector<float> lo[3], hi[3], half, reach, radius;
+    void Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles);
+  };
+  SegmentLanes segmentLanes_;
+  // Bit m set when segment run.begin + m may meet segment a this step (boxes overlap, midpoints
+  // within reach).
+  unsigned NearSegments(int a, const Chunk& run) const;
   std::vector<Chunk> chunks_;
   std::vector<int> sweepOrder_;                     // chunks_ by their low edge on the sweep axis
   std::vector<std::pair<int, int>> chunkPairs_;     // overlapping runs, as the all-pairs loop meets them
-  std::vector<Pair> pairs_;
+  PairList pairs_;
+  std::vector<float> reachLimit_;      // BuildCandidates: per candidate, the gap it may close this step
+  std::vector<float> distances_;       // KeepPairsInReach: per candidate, its closest points' distance
   std::vector<Contact> contacts_;
   std::vector<int> dedupe_;            // GatherContacts: open-addressing table of contact indices
 };

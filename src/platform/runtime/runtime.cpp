@@ -32,14 +32,10 @@ Runtime::Runtime(const RuntimeDef& def)
   SetRandomSeed(def.seed);
   // The host decides which platform the game believes it runs on (pipe: Android, ios: iOS).
   engine_.SetPlatform(host_->Platform());
-  engine_.OnApplicationPause.AddKeyed(HandlerKey::Slot(this, 1),
-                                      [this](bool paused) { scene_.NotifyApplicationPause(paused); });
+  pauseToScene_ = engine_.OnApplicationPause.Connect([this](bool paused) { scene_.NotifyApplicationPause(paused); });
 }
 
-Runtime::~Runtime() {
-  engine_.OnApplicationPause.RemoveKeyed(HandlerKey::Slot(this, 1));
-  tweens_.KillAll();
-}
+Runtime::~Runtime() { tweens_.KillAll(); }
 
 Runtime& Runtime::Current() {
   assert(CurrentInstance<Runtime>::Get() && "no Runtime exists");

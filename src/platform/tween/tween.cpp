@@ -298,13 +298,7 @@ TweenManager::TweenManager() : self_(std::make_shared<TweenManager*>(this)) {
   if (Scene::HasCurrent()) Hook(Scene::Current());
 }
 
-TweenManager::~TweenManager() {
-  *self_ = nullptr;
-  if (Scene::HasCurrent()) {
-    auto& ev = Scene::Current().OnObjectDestroyed;
-    while (ev.Count(this, &TweenManager::OnObjectDestroyed) > 0) ev.Remove(this, &TweenManager::OnObjectDestroyed);
-  }
-}
+TweenManager::~TweenManager() { *self_ = nullptr; }
 
 TweenManager& TweenManager::Current() {
   assert(CurrentInstance<TweenManager>::Get() && "no TweenManager exists");
@@ -314,9 +308,9 @@ TweenManager& TweenManager::Current() {
 bool TweenManager::HasCurrent() { return CurrentInstance<TweenManager>::Get() != nullptr; }
 
 void TweenManager::Hook(Scene& scene) {
-  auto& ev = scene.OnObjectDestroyed;
-  if (ev.Count(this, &TweenManager::OnObjectDestroyed) > 0) return;
-  ev.AddKeyed(HandlerKey::Of(this, &TweenManager::OnObjectDestroyed), [cell = self_](GameObject* obj) {
+  Connection& hook = sceneHooks_[&scene];
+  if (hook.Connected()) return;  // a scene gone and another made at its address is hooked anew
+  hook = scene.OnObjectDestroyed.Connect([cell = self_](GameObject* obj) {
     if (*cell) (*cell)->OnObjectDestroyed(obj);
   });
 }

@@ -10,8 +10,10 @@
 #pragma once
 
 #include "platform/engine/current_instance.h"
+#include "platform/engine/event.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -136,8 +138,10 @@ class TweenManager {
   std::vector<TweenPtr> added_;  // created during Update: they start advancing next frame
   bool updating_ = false;
   // Scenes may outlive the manager or die first; their handlers reach us only through this cell,
-  // which the destructor empties.
+  // which the destructor empties (a raise under way when we go still runs the handler it began
+  // with, even though our connections end with us).
   std::shared_ptr<TweenManager*> self_;
+  std::map<const Scene*, Connection> sceneHooks_;
   CurrentInstance<TweenManager> current_{this};  // last: current once built, until torn down
 };
 

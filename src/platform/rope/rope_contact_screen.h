@@ -1,0 +1,61 @@
+// The eight-wide screen of the rope contact pass, for processors with AVX2 (chosen at run time,
+// so the game still runs on any x86-64).
+//
+// Where two ropes lie on one another, most candidate pairs of a substep either wait (apart at
+// their last look), only repeat the contact their neighbour pair holds through a shared particle,
+// or are apart: none of them moves a particle. The screen runs the contact pass's own test on
+// eight consecutive pairs at once and settles those (counting waits down, giving apart pairs
+// their wait); the first pair that would move particles, or whose segments are degenerate, is
+// left to the scalar pass, and the screen starts again after it from the positions it left.
+//
+// Every lane computes exactly what RopeWorld::SolvePairContact computes, operation for operation
+// in the same order (ClosestSegmentParams, glm's dot = (x + y) + z, mix = p (1 - s) + q s, the
+// min and clamps with the same operand order), and packed instructions round as scalar ones do,
+// so the pairs it settles and the waits it gives them are bit for bit the scalar pass's. A
+// change to the test in rope_contacts.cpp must be made here too; `bench_rope --board_checksums`
+// shows whether the two still agree.
+//
+// The screen's file is compiled for AVX2 on its own, so it includes nothing but the intrinsics
+// (no inline function of a shared header may be compiled there with instructions the rest of the
+// game does not use).
+#pragma once
+
+namespace plat::contact_screen {
+
+constexpr int kPrevA = 1;  // the pair's first segment has a predecessor on its rope
+constexpr int kPrevB = 2;  // the second one has
+
+struct Pairs {
+  const float* particles;  // RopeWorld::Particle[]: eight floats each, the position first
+  const int* a;            // per pair: first particle of each segment
+  const int* b;
+  const float* radii;
+  const float* motion;
+  const int* prev;
+  int* wait;
+};
+
+// The broad phase's segments, one array per field, each readable eight entries past the last
+// segment (the lanes beyond a run are masked off).
+struct Segments {
+  const float* lo[3];  // box, per axis
+  const float* hi[3];
+  const float* half;    // half the segment's length
+  const float* reach;   // how far it may travel this step
+  const float* radius;  // its first particle's radius
+};
+
+// Whether this processor runs ScreenEight (AVX2, built for x86-64 only).
+bool Available();
+// For the pairs [0, n - n % 8) of segments (a[k], a[k] + 1) and (b[k], b[k] + 1): the distance
+// of their closest points, as glm::length(mix(a0, a1, s) - mix(b0, b1, t)) after
+// ClosestSegmentParams, or -1 where a segment is degenerate (the scalar test's own branch).
+void Distances(const float* particles, const int* a, const int* b, int n, float* out);
+// Bit m set when segment begin + m of [begin, end) (at most 8) may meet segment `a` this step:
+// their boxes overlap and their midpoints are within both half lengths, both radii, both reaches
+// and `margin`, computed as RopeWorld::BuildCandidates does.
+unsigned NearSegments(const Segments& segments, int a, int begin, int end, float margin);
+// Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
+int ScreenEight(const Pairs& pairs, int k);
+
+}  // namespace plat::contact_screen

@@ -25,11 +25,19 @@ void BM_SolveFourRopesFourMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveFourRopesFourMoves);
 
-void BM_SolveCleanFourRopes(benchmark::State& state) {
+void BM_SolveTwistsFourRopes(benchmark::State& state) {
   const levelgen::Board board{4, 0, {4, 5, 0, 1}, {3, 2, 1, 0}};
-  for (auto _ : state) benchmark::DoNotOptimize(levelgen::Twists::SolveClean(board));
+  for (auto _ : state) benchmark::DoNotOptimize(levelgen::Twists::Solve(board));
 }
-BENCHMARK(BM_SolveCleanFourRopes);
+BENCHMARK(BM_SolveTwistsFourRopes);
+
+// One of the longest boards: two pairs that start wound, ten moves.
+void BM_SolveTwistsTwoWoundPairs(benchmark::State& state) {
+  levelgen::Board board{4, 0, {3, 0, 5, 1}, {1, 0, 3, 2}};
+  board.woundWith = {-1, -1, -1, -1};
+  for (auto _ : state) benchmark::DoNotOptimize(levelgen::Twists::Solve(board));
+}
+BENCHMARK(BM_SolveTwistsTwoWoundPairs)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateAllContent(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(levelgen::Generate());

@@ -24,11 +24,18 @@ namespace {
 constexpr float kLookAtBoard = 2.5f;
 constexpr float kBetweenMoves = 0.5f;
 
-// The recorded solution of a board from Config/Solutions.json (the level generator's, which picks
-// among the shortest solutions one whose moves never wind two ropes round each other), when it
-// exists and starts from the board as it was set up; none otherwise.
-std::optional<std::vector<BoardMove>> RecordedSolution(bool challenge, int level, const BoardRules::Ends& ends,
-                                                       int ropeCount) {
+// A move of a plan and, for a recorded one, the ropes meant to be on the board after its landing
+// (a rope wound round another stays though it crosses nothing), when the plan says.
+struct PlannedMove {
+  BoardMove move;
+  std::optional<unsigned> onBoard;  // mask by rope id
+};
+
+// The recorded solution of a board from Config/Solutions.json (the level generator's shortest
+// solution as the ropes play it), when it exists and starts from the board as it was set up; none
+// otherwise.
+std::optional<std::vector<PlannedMove>> RecordedSolution(bool challenge, int level, const BoardRules::Ends& ends,
+                                                         int ropeCount) {
   auto text = plat::ReadResource("Config/Solutions", ".json");
   if (!text) return std::nullopt;
   json doc = json::parse(*text, nullptr, false);
@@ -41,10 +48,17 @@ std::optional<std::vector<BoardMove>> RecordedSolution(bool challenge, int level
       if (!start[static_cast<std::size_t>(k)].is_number_integer() ||
           start[static_cast<std::size_t>(k)].get<int>() != ends[static_cast<std::size_t>(k)])
         return std::nullopt;
-    std::vector<BoardMove> out;
+    std::vector<PlannedMove> out;
     for (const json& m : s.value("moves", json::array())) {
       if (!m.is_object()) return std::nullopt;
-      out.push_back({m.value("rope", -1), m.value("from", -1), m.value("to", -1)});
+      PlannedMove p{{m.value("rope", -1), m.value("from", -1), m.value("to", -1)}, std::nullopt};
+      if (m.contains("onBoard") && m["onBoard"].is_array()) {
+        unsigned mask = 0;
+        for (const json& id : m["onBoard"])
+          if (id.is_number_integer() && id.get<int>() >= 0 && id.get<int>() < BoardRules::kMaxRopes) mask |= 1u << id.get<int>();
+        p.onBoard = mask;
+      }
+      out.push_back(p);
     }
     return out;
   }
@@ -63,11 +77,13 @@ BoardRules::Ends CurrentEnds(const RopeHandleControl& hc, int ropeCount) {
   return ends;
 }
 
-// The point of a rope that crosses nothing yet stayed (its contact test found it touching), or -1.
-int HeldRopePoint(const BoardRules& rules, const BoardRules::Ends& ends) {
+// The point of a rope that crosses nothing yet stayed (its contact test found it touching) and is
+// not meant to stay (wound round another, per the plan), or -1.
+int HeldRopePoint(const BoardRules& rules, const BoardRules::Ends& ends, std::optional<unsigned> meantToStay) {
   auto crossing = rules.CrossingRopes(ends);
   for (int k = 0; k < rules.RopeCount(); ++k) {
     int p = ends[static_cast<std::size_t>(k)];
+    if (meantToStay && (*meantToStay & (1u << k))) continue;
     if (p != BoardRules::kOffBoard && std::find(crossing.begin(), crossing.end(), k) == crossing.end()) return p;
   }
   return -1;
@@ -98,15 +114,19 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int
   if (!hc || ropeCount < 2) return "unsolvable";
   BoardRules rules(ropeCount, type);
   auto plan = RecordedSolution(gm.isChallengeLevel, level, CurrentEnds(*hc, ropeCount), ropeCount);
-  if (!plan) plan = rules.Solve(CurrentEnds(*hc, ropeCount));
-  if (!plan) return "unsolvable";
+  if (!plan) {
+    const auto solved = rules.Solve(CurrentEnds(*hc, ropeCount));
+    if (!solved) return "unsolvable";
+    plan.emplace();
+    for (const BoardMove& m : *solved) plan->push_back({m, std::nullopt});
+  }
   bool won = false, failed = false;
   const plat::Connection onWin = gm.OnWin.Connect([&won] { won = true; });
   const plat::Connection onFail = gm.OnFail.Connect([&failed] { failed = true; });
   // A player looks at the board while the ropes grow to their length and settle, and takes a
   // moment between moves; the ropes need both to swing clear of each other.
   driver.Wait(kLookAtBoard);
-  for (const BoardMove& m : *plan) {
+  for (const auto& [m, onBoard] : *plan) {
     if (won || failed) break;
     driver.TapPoint(m.from);
     driver.TapPoint(m.to);
@@ -115,7 +135,7 @@ std::string PlayLoadedBoard(ScriptDriver& driver, int& moves, int& putBacks, int
     // A rope that crosses nothing but was still touching at its contact test stays; a player
     // lifts its end and puts it back (a new landing, no step) until it goes.
     for (int retry = 0; retry < maxPutBacks && !won && !failed; ++retry) {
-      int p = HeldRopePoint(rules, CurrentEnds(*hc, ropeCount));
+      int p = HeldRopePoint(rules, CurrentEnds(*hc, ropeCount), onBoard);
       if (p < 0) break;
       ++putBacks;
       driver.TapPoint(p);

@@ -14,7 +14,7 @@ struct BoardLayout {
   // little of it lies on the floor: slack piled on the floor is what made ropes that no longer
   // cross still touch their neighbours.
   static constexpr float kPointSpacing = 0.8f;
-  static constexpr float kFloorY = -1.1f;
+  static constexpr float kFloorY = -2.1f;
   static constexpr float kPointZ = -2.6f;
   // A rope's end object sits on its floor point, kEndToFirstParticle behind the rope's first
   // particle (its pin).

@@ -17,6 +17,7 @@
 #include "platform/scene/renderer.h"
 #include "platform/scene/rigidbody.h"
 #include "platform/scene/scene_loader.h"
+#include "rules/board_layout.h"
 #include "tests/board/board_world.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(BoardSceneTest, TheWholeBoardIsInViewAndThePointsAreEasyToHit) {
   };
   for (std::size_t i = 0; i < 6; ++i) {
     plat::GameObject* p = hc.points[i];
-    EXPECT_EQ(p->transform().Position(), glm::vec3(xs[i], -1.1f, -2.6f));
+    EXPECT_EQ(p->transform().Position(), glm::vec3(xs[i], BoardLayout::kFloorY, BoardLayout::kPointZ));
     EXPECT_TRUE(p->CompareTag("Handle"));
     auto* col = p->GetComponent<plat::SphereCollider>();
     ASSERT_NE(col, nullptr);

@@ -9,6 +9,7 @@
 #include "board/rope_handle_control.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
+#include "rules/board_layout.h"
 #include "tests/board/test_tables.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(HandleControlTest, TheDraggedEndFollowsThePointerInXOnly) {
   b.Frames(15);  // the lift is done and the pointer is still held
   plat::GameObject* end = b.Control().ends[1];
   glm::vec3 lifted = end->transform().Position();
-  EXPECT_NEAR(lifted.y, -1.1f + 0.6f, 1e-4f);  // the floor point plus the lift
+  EXPECT_NEAR(lifted.y, BoardLayout::kFloorY + 0.6f, 1e-4f);  // the floor point plus the lift
   EXPECT_NEAR(lifted.z, -3.6f, 1e-4f);
   in.PointerMove(to);
   b.Frames(30);

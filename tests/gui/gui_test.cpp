@@ -89,6 +89,18 @@ TEST_F(GuiTest, BadPackagesNameThePackageComponentAndField) {
        {"contains itself"}},
       {R"({"name": "P", "components": [{"name": "C", "transitions": [{"name": "t0", "items": [{"target": "ghost", "to": [0, 0]}]}]}]})",
        {"component C", "transitions.t0", "ghost"}},
+      {R"({"name": "P", "components": [{"name": "C", "controllers": [{"name": "c1"}]}]})",
+       {"component C", "\"controllers.c1.pages\"", "needs at least one page"}},
+      {R"({"name": "P", "components": [{"name": "C", "children": [{"kind": "text", "name": "t", "gears": {"c9": {"visible": ["a"]}}}]}]})",
+       {"object t", "\"gears\"", "no controller \"c9\""}},
+      {R"({"name": "P", "components": [{"name": "C", "controllers": [{"name": "c1", "pages": ["a", "b"]}],
+                                        "children": [{"kind": "text", "name": "t", "gears": {"c1": {"text": {"z": "?"}}}}]}]})",
+       {"object t", "\"gears.c1\"", "no page \"z\""}},
+      {R"({"name": "P", "components": [{"name": "C", "children": [{"kind": "button", "name": "b", "controller": "c9"}]}]})",
+       {"object b", "\"controller\"", "no controller \"c9\""}},
+      {R"({"name": "P", "components": [{"name": "C", "children": [{"kind": "text", "name": "t", "group": "g"}]}]})",
+       {"object t", "\"group\"", "no group \"g\""}},
+      {R"({"name": "P", "images": 3})", {"package P", "\"images\"", "expected a folder name or {name: file}"}},
   };
   for (const auto& c : cases) {
     std::string msg = OneLine([&] { Load(c.json); });

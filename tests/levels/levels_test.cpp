@@ -1,9 +1,10 @@
-// The committed level content: that it is the generator's output, and that every board it
-// describes is fair (nothing leaves for free, ropes start apart) and can be cleared as promised.
-// The boards are rebuilt from the committed files alone, the way the game sets them up.
+// The committed level content: every board it describes is fair (nothing leaves for free, ropes
+// start apart, wound pairs made for each other) and can be cleared as promised, along a curve
+// that rises as designed. The boards are rebuilt from the committed files alone, the way the game
+// sets them up. That the files are the generator's output is generator_output_test.cpp.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,7 +17,6 @@
 #include "platform/engine/resources.h"
 #include "platform/rope/blueprint.h"
 #include "platform/sheets/sheets.h"
-#include "tools/levelgen/asset_writer.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/rest_shape.h"
 #include "tools/levelgen/twists.h"
@@ -26,42 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kAssets = fs::path(SNARLIX_SOURCE_DIR) / "assets";
-constexpr const char* kRegenerate = "regenerate with: cmake --build <build dir> --target levelgen_assets";
-
 std::string Read(const fs::path& path) {
   auto text = plat::ReadFile(path.string());
   return text ? *text : std::string();
-}
-
-// Every file the generator owns under an assets folder, by relative path.
-std::map<std::string, std::string> GeneratedTree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const char* sheet : {"Config/LevelsConfig.json", "Config/ChallengeLevelsConfig.json", "Config/Solutions.json"})
-    if (fs::exists(root / sheet)) files[sheet] = Read(root / sheet);
-  if (fs::is_directory(root / "Blueprints"))
-    for (const auto& e : fs::recursive_directory_iterator(root / "Blueprints"))
-      if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = Read(e.path());
-  return files;
-}
-
-TEST(LevelAssets, CommittedFilesAreTheGeneratorOutput) {
-  const fs::path temp = fs::temp_directory_path() /
-                        ("snarlix_levelgen_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  levelgen::WriteAssets(levelgen::RenderAssets(levelgen::Generate()), temp);
-  const auto fresh = GeneratedTree(temp);
-  const auto committed = GeneratedTree(kAssets);
-  fs::remove_all(temp);
-
-  for (const auto& [path, text] : fresh) {
-    auto it = committed.find(path);
-    if (it == committed.end()) {
-      ADD_FAILURE() << path << " is missing; " << kRegenerate;
-    } else {
-      EXPECT_TRUE(it->second == text) << path << " differs from the generator output; " << kRegenerate;
-    }
-  }
-  for (const auto& [path, text] : committed)
-    EXPECT_TRUE(fresh.contains(path)) << path << " is not generated (stale or hand-made); " << kRegenerate;
 }
 
 // A board as the game sets it up from a sheet row.
@@ -71,6 +38,7 @@ struct StartedBoard {
   BoardRules::Ends ends{};
   std::vector<std::vector<glm::vec3>> shapes;
   levelgen::Board board;  // the same board as the numbers describe it (with depth layers)
+  std::vector<levelgen::RestShapeKey> partnerKeys;  // each rope's decoded shape number
 };
 
 StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int type, const std::string& name) {
@@ -83,6 +51,9 @@ StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int
     EXPECT_EQ(key.ropeCount, ropeNumber) << name << " rope " << d << ": shape made for another rope count";
     board.board.ends[std::size_t(d)] = key.point;
     board.board.layers[std::size_t(d)] = key.layer;
+    board.board.woundWith[std::size_t(d)] = key.partner;
+    board.board.winding[std::size_t(d)] = key.winding;
+    board.partnerKeys.push_back(key);
     const std::string rel = std::string("Blueprints/") + (type == 1 ? "Long" : "Short") + "/Rope" + std::to_string(d + 1) +
                             "/" + std::to_string(levelConfig[std::size_t(d)]) + ".json";
     const fs::path file = kAssets / rel;
@@ -114,7 +85,7 @@ StartedBoard StartBoard(int ropeNumber, const std::vector<int>& levelConfig, int
 
 struct Expectation {
   int minMoves = 2;
-  int maxMoves = 6;
+  int maxMoves = 10;
 };
 
 // Shared by both tables: fair start, solvable, the recorded solution shortest and replayable.
@@ -122,13 +93,28 @@ struct Expectation {
 int CheckBoard(const StartedBoard& b, const nlohmann::json& solution, const Expectation& expect, const std::string& name) {
   const int n = b.rules.RopeCount();
   EXPECT_TRUE(b.rules.IsValid(b.ends)) << name << ": two ends start on one point";
-  EXPECT_EQ(int(b.rules.CrossingRopes(b.ends).size()), n) << name << ": a rope crosses nothing at the start";
+  // Nothing leaves for free: every rope crosses another or starts wound round one, and the two
+  // shapes of a wound pair were made for each other.
+  const std::vector<int> crossing = b.rules.CrossingRopes(b.ends);
+  for (int k = 0; k < n; ++k) {
+    const levelgen::RestShapeKey& key = b.partnerKeys[std::size_t(k)];
+    if (key.partner < 0) {
+      EXPECT_NE(std::find(crossing.begin(), crossing.end(), k), crossing.end()) << name << ": rope " << k << " crosses nothing";
+      continue;
+    }
+    const levelgen::RestShapeKey& other = b.partnerKeys[std::size_t(key.partner)];
+    EXPECT_FALSE(b.rules.Crosses(b.ends, k, key.partner)) << name << ": a wound pair crosses flat";
+    EXPECT_TRUE(other.partner == k && other.point == key.partnerPoint && other.layer == key.partnerLayer &&
+                other.winding == key.winding)
+        << name << ": rope " << k << " is wound with a shape made for another board";
+  }
   for (std::size_t i = 0; i < b.shapes.size(); ++i)
     for (std::size_t j = i + 1; j < b.shapes.size(); ++j)
       EXPECT_GE(levelgen::MinDistance(b.shapes[i], b.shapes[j]), 2.0f * levelgen::RopeRadius(b.type) + 0.01f)
           << name << ": ropes " << i << " and " << j << " start touching";
 
-  const auto shortest = b.rules.Solve(b.ends);
+  // Shortest as the ropes play it: wound ropes stay until unwound (twists.h).
+  const auto shortest = levelgen::Twists::Solve(b.board);
   EXPECT_TRUE(shortest.has_value()) << name << " cannot be cleared";
   if (!shortest) return -1;
   const int moves = int(shortest->size());
@@ -145,7 +131,7 @@ int CheckBoard(const StartedBoard& b, const nlohmann::json& solution, const Expe
     const BoardMove move{m.at("rope").get<int>(), m.at("from").get<int>(), m.at("to").get<int>()};
     const auto legal = b.rules.LegalMoves(at);
     EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << name << ": recorded move is not legal";
-    EXPECT_TRUE(twists.Apply(b.rules, at, move)) << name << ": recorded move releases a rope still wound round another";
+    twists.Play(b.rules, at, move);
   }
   EXPECT_TRUE(BoardRules::IsClear(at)) << name << ": recorded solution leaves ropes";
   EXPECT_EQ(int(solution.at("moves").size()), moves) << name << ": recorded solution is not a shortest one";
@@ -169,16 +155,17 @@ class CommittedLevels : public testing::Test {
 TEST_F(CommittedLevels, NormalLevelsAreFairAndSolvableWithRisingRopeCounts) {
   const auto rows = Parse<LevelsConfig>("Config/LevelsConfig.json", levelgen::kNormalLevelCount);
   ASSERT_EQ(rows.size(), std::size_t(levelgen::kNormalLevelCount));
-  std::vector<int> keyBar;
-  int lastRopes = 2, longLevels = 0;
+  std::vector<int> keyBar, moves;
+  int lastRopes = 2, longLevels = 0, woundStarts = 0;
   for (const auto& r : rows) {
     const int level = r.Int("level");
     const std::string name = "level " + std::to_string(level);
     ASSERT_TRUE(levelSolutions.contains(level)) << name << " has no recorded solution";
     const StartedBoard b = StartBoard(r.Int("ropeNumber"), r.IntArray("levelConfig"), r.Int("type"), name);
     // The tutorial is one move; every later level asks for a few.
-    const Expectation expect = level == 1 ? Expectation{1, 1} : Expectation{2, 6};
-    CheckBoard(b, levelSolutions[level], expect, name);
+    const Expectation expect = level == 1 ? Expectation{1, 1} : Expectation{2, 10};
+    moves.push_back(CheckBoard(b, levelSolutions[level], expect, name));
+    woundStarts += b.board.WoundPairs() > 0;
     if (level == 1) {
       EXPECT_EQ(levelSolutions[level]["moves"][0]["rope"], 0) << "the tutorial pointer shows rope 0";
     }
@@ -190,6 +177,12 @@ TEST_F(CommittedLevels, NormalLevelsAreFairAndSolvableWithRisingRopeCounts) {
     EXPECT_GE(r.Int("giftProgress"), 20) << name;
     EXPECT_LT(r.Int("giftProgress"), 100) << name;
   }
+  // The curve: gentle for three levels, six to ten moves by the last one, and a last stretch
+  // that is mostly that long.
+  EXPECT_LE(*std::max_element(moves.begin(), moves.begin() + 3), 2);
+  EXPECT_GE(moves.back(), 6);
+  EXPECT_GE(std::count_if(moves.end() - 10, moves.end(), [](int m) { return m >= 6; }), 8);
+  EXPECT_GT(woundStarts, 20) << "boards that start wound";
   EXPECT_EQ(rows.front().Int("ropeNumber"), 2);
   EXPECT_EQ(rows.back().Int("ropeNumber"), 4);
   EXPECT_GT(longLevels, 10);
@@ -206,13 +199,14 @@ TEST_F(CommittedLevels, NormalLevelsAreFairAndSolvableWithRisingRopeCounts) {
 TEST_F(CommittedLevels, ChallengesAreSolvableWithinTheirLimitsAndPayMoreThanTheyCost) {
   const auto rows = Parse<ChallengeLevelsConfig>("Config/ChallengeLevelsConfig.json", levelgen::kChallengeCount);
   ASSERT_EQ(rows.size(), std::size_t(levelgen::kChallengeCount));
-  int lastCost = 0;
+  int lastCost = 0, hardest = 0;
   for (const auto& r : rows) {
     const int level = r.Int("level");
     const std::string name = "challenge " + std::to_string(level);
     ASSERT_TRUE(challengeSolutions.contains(level)) << name << " has no recorded solution";
     const StartedBoard b = StartBoard(r.Int("ropeNumber"), r.IntArray("levelConfig"), r.Int("type"), name);
-    const int moves = CheckBoard(b, challengeSolutions[level], {2, 6}, name);
+    const int moves = CheckBoard(b, challengeSolutions[level], {2, 10}, name);
+    hardest = std::max(hardest, moves);
     EXPECT_EQ(r.Int("challengeType"), (level - 1) % 2) << name << ": time and step limits alternate";
     if (r.Int("challengeType") == 1) {
       EXPECT_GE(r.Int("steps"), moves + 1) << name << ": no room for a single slip";
@@ -225,6 +219,7 @@ TEST_F(CommittedLevels, ChallengesAreSolvableWithinTheirLimitsAndPayMoreThanThey
     EXPECT_GT(r.Int("newresult"), r.Int("cost")) << name;
     lastCost = r.Int("cost");
   }
+  EXPECT_GE(hardest, 8) << "the hardest challenges are among the longest boards";
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct TwistCase {
   bool clean;  // every release happens with the ropes unwound
 };
 
-// Rope 0's head is left of rope 1's; ends 4 and 1 cross. Lifted ends always pass in front.
+// Rope 0's head is left of rope 1's; ends 4 and 1 cross. Lifted ends always pass in front, so
+// whether the move that uncrosses the pair also unwinds it depends on who lay in front.
 TEST(Twists, ReleasesOnlyUnwoundRopes) {
   const Board front0{2, 0, {4, 1, kOff, kOff}, {1, 0, 0, 0}};  // rope 0 lies in front
   const Board front1{2, 0, {4, 1, kOff, kOff}, {0, 1, 0, 0}};  // rope 1 lies in front
@@ -35,25 +36,57 @@ TEST(Twists, ReleasesOnlyUnwoundRopes) {
     const BoardRules rules(c.board.ropeCount, c.board.type);
     BoardRules::Ends ends = c.board.ends;
     Twists twists = Twists::Initial(c.board);
-    bool clean = true;
-    for (const BoardMove& m : c.moves) clean = twists.Apply(rules, ends, m) && clean;
-    EXPECT_EQ(clean, c.clean) << c.name;
-    EXPECT_TRUE(BoardRules::IsClear(ends)) << c.name << ": the crossing rule clears it either way";
+    unsigned freed = 0, wound = 0;
+    for (const BoardMove& m : c.moves) {
+      const Twists::Landing l = twists.Play(rules, ends, m);
+      freed |= l.freed;
+      wound |= l.wound;
+    }
+    EXPECT_EQ(freed, 3u) << c.name << ": the crossing rule frees both either way";
+    EXPECT_EQ(wound == 0, c.clean) << c.name;
+    EXPECT_EQ(BoardRules::IsClear(ends), c.clean) << c.name << ": wound ropes stay on the board";
   }
 }
 
-TEST(Twists, CleanSolutionDependsOnWhoLiesInFront) {
-  // The far corners need two moves; whichever rope moves second must end up unwound.
-  for (int front = 0; front < 2; ++front) {
-    Board b{2, 0, {5, 0, kOff, kOff}, {front == 0 ? 1 : 0, front == 0 ? 0 : 1, 0, 0}};
-    const auto clean = Twists::SolveClean(b);
-    ASSERT_TRUE(clean.has_value());
-    EXPECT_EQ(clean->size(), 2u);
-    const BoardRules rules(2, 0);
-    BoardRules::Ends ends = b.ends;
-    Twists twists = Twists::Initial(b);
-    for (const BoardMove& m : *clean) EXPECT_TRUE(twists.Apply(rules, ends, m));
-    EXPECT_TRUE(BoardRules::IsClear(ends));
+// Shortest solutions as the ropes play them, from boards that start crossed or wound.
+TEST(Twists, SolveFindsTheShortestWayAsTheRopesPlayIt) {
+  struct SolveCase {
+    const char* name;
+    Board board;
+    int moves;
+  };
+  Board wound{2, 0, {1, 3, kOff, kOff}, {0, 1, 0, 0}};
+  wound.woundWith = {1, 0, -1, -1};
+  wound.winding = {2, 2, 0, 0};
+  Board woundBack = wound;
+  woundBack.winding = {-2, -2, 0, 0};
+  // Rope 2 crosses rope 1 and is wound with rope 0 (adjacent layers 1 and 2).
+  Board threeRopes{3, 1, {0, 4, 2, kOff}, {1, 0, 2, 0}};
+  threeRopes.woundWith = {2, -1, 0, -1};
+  threeRopes.winding = {2, 0, 2, 0};
+  const std::vector<SolveCase> cases = {
+      // The far corners need two moves whoever lies in front.
+      {"CrossedCornersFront0", {2, 0, {5, 0, kOff, kOff}, {1, 0, 0, 0}}, 2},
+      {"CrossedCornersFront1", {2, 0, {5, 0, kOff, kOff}, {0, 1, 0, 0}}, 2},
+      // One turn is two crossings to undo, and its sign decides which carries undo them: at +2
+      // each needs an end to pass over the other's towards -x, and from points 1 and 3 the second
+      // pass needs a move to make room first; at -2 rope 0 goes right over rope 1's end and rope
+      // 1 follows.
+      {"WoundPair", wound, 3},
+      {"WoundPairOtherWay", woundBack, 2},
+      {"WoundPairAndACrossing", threeRopes, 4},
+  };
+  for (const SolveCase& c : cases) {
+    const auto solution = Twists::Solve(c.board);
+    ASSERT_TRUE(solution.has_value()) << c.name;
+    EXPECT_EQ(int(solution->size()), c.moves) << c.name;
+    const BoardRules rules(c.board.ropeCount, c.board.type);
+    BoardRules::Ends ends = c.board.ends;
+    Twists twists = Twists::Initial(c.board);
+    for (const BoardMove& m : *solution) twists.Play(rules, ends, m);
+    EXPECT_TRUE(BoardRules::IsClear(ends)) << c.name;
+    // Nothing shorter: the search limited to one move less finds nothing.
+    EXPECT_FALSE(Twists::Solve(c.board, int(solution->size()) - 1).has_value()) << c.name;
   }
 }
 

@@ -1,4 +1,5 @@
-// Rope against rope: a rope dragged across another or reeled in past it never passes through.
+// Rope against rope: a rope dragged across another or reeled in past it never passes through,
+// and a taut wound pair stays wound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,5 +146,50 @@ TEST(RopeNoPassThroughTest, DragAcrossAndReelInAcrossManySeeds) {
     check();
     EXPECT_EQ(flips, 0) << "the reeled rope passed through the other one";
     EXPECT_GT(worst, -0.5f * radiusSum) << "the reeled rope cut into the other one";
+  }
+}
+
+TEST(RopeNoPassThroughTest, ATautWoundPairStaysWound) {
+  // Rope a is wound once round rope o: it passes in front of o high up and behind it lower
+  // down, so flat the two cross nothing. Then both are pulled shorter than the distance between
+  // their pins, as the deep board pulls its ropes: the chains drag the ropes into one another
+  // much harder than one contact pass pushes them apart, and a rope that slips through once is
+  // unwound for good.
+  for (float taut : {1.0f, 0.9f, 0.8f}) {
+    SCOPED_TRACE("length " + std::to_string(taut) + " x the pin distance");
+    RopeBoard b;
+    auto& a = b.Add({HeadPos(0, 2), {0.8f, 1.5f, -2.7f}, {0.8f, 1.0f, -1.8f}, {-0.7f, 0.6f, -1.8f}, FloorParticle(-0.4f)});
+    auto& o = b.Add({HeadPos(1, 2), FloorParticle(0.4f)});
+    const float radiusSum = a.actor->Radius() + o.actor->Radius();
+    std::vector<float> from, to;
+    for (auto* r : {&a, &o}) {
+      from.push_back(r->cursor->RestLength());
+      to.push_back(taut * glm::distance(r->actor->ParticlePosition(0),
+                                        r->actor->ParticlePosition(r->actor->ActiveParticleCount() - 1)));
+    }
+    std::vector<glm::vec3> pa, po;
+    std::vector<Crossing> last;
+    int flips = 0;
+    float worst = 1.0f;
+    for (int s = 1; s <= 180; ++s) {
+      // Pulled in over one second, as the game tweens its lengths.
+      const float f = std::min(static_cast<float>(s) / 60.0f, 1.0f);
+      a.cursor->ChangeLength(glm::mix(from[0], to[0], f));
+      o.cursor->ChangeLength(glm::mix(from[1], to[1], f));
+      b.Step();
+      a.actor->CopyPositions(pa);
+      o.actor->CopyPositions(po);
+      std::vector<Crossing> now = CrossingsOf(pa, po, 0.1f);
+      flips += Flips(last, now);
+      last = std::move(now);
+      worst = std::min(worst, MinDistance(b, 0, 1));
+    }
+    EXPECT_EQ(flips, 0) << "the ropes passed through each other";
+    EXPECT_GT(worst, -0.5f * radiusSum) << "the ropes cut into each other";
+    int front = 0, behind = 0;
+    for (const Crossing& c : last) (c.aInFront ? front : behind) += 1;
+    EXPECT_GE(front, 1) << "no longer wound";
+    EXPECT_GE(behind, 1) << "no longer wound";
+    EXPECT_LT(MinDistance(b, 0, 1), 0.01f) << "a wound pair must touch at its contact test";
   }
 }

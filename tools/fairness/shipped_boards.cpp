@@ -46,6 +46,8 @@ ShippedBoard FromRow(const json& row, bool challenge, const std::string& path) {
       throw std::runtime_error(where + "levelConfig: element " + std::to_string(k) + " is not a generated rest shape");
     b.board.ends[std::size_t(k)] = key.point;
     b.board.layers[std::size_t(k)] = key.layer;
+    b.board.woundWith[std::size_t(k)] = key.partner;
+    b.board.winding[std::size_t(k)] = key.winding;
   }
   if (challenge && row.value("challengeType", 0) == 1) b.stepLimit = row.value("steps", 0);
   return b;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/levelgen/twists.h"
+
 namespace levelgen {
 
 namespace {
@@ -21,9 +23,21 @@ std::string Sheet(const std::string& name, const std::vector<ordered_json>& rows
   return out + "  ]\n}\n";
 }
 
-ordered_json Moves(const std::vector<BoardMove>& moves) {
+// Each move with the ropes still on the board after its landing, as the ropes play it (a wound
+// rope stays), so a player of the solution can tell a rope that should have left from one that
+// is meant to stay.
+ordered_json Moves(const Board& board, const std::vector<BoardMove>& moves) {
+  const BoardRules rules(board.ropeCount, board.type);
+  BoardRules::Ends ends = board.ends;
+  Twists twists = Twists::Initial(board);
   ordered_json list = ordered_json::array();
-  for (const BoardMove& m : moves) list.push_back({{"rope", m.rope}, {"from", m.from}, {"to", m.to}});
+  for (const BoardMove& m : moves) {
+    twists.Play(rules, ends, m);
+    ordered_json onBoard = ordered_json::array();
+    for (int k = 0; k < board.ropeCount; ++k)
+      if (ends[std::size_t(k)] != BoardRules::kOffBoard) onBoard.push_back(k);
+    list.push_back({{"rope", m.rope}, {"from", m.from}, {"to", m.to}, {"onBoard", onBoard}});
+  }
   return list;
 }
 
@@ -35,7 +49,7 @@ ordered_json Start(const Board& board) {
 
 ordered_json SolutionEntry(int level, bool challenge, const Board& board, const std::vector<BoardMove>& moves) {
   return {{"level", level}, {"challenge", challenge}, {"ropeNumber", board.ropeCount}, {"type", board.type},
-          {"start", Start(board)}, {"moves", Moves(moves)}};
+          {"start", Start(board)}, {"moves", Moves(board, moves)}};
 }
 
 void AddShapes(const Board& board, std::set<RestShapeKey>& shapes) {

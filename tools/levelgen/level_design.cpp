@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -41,106 +42,48 @@ void Shuffle(std::vector<T>& items, Rng& rng) {
   for (int k = int(items.size()) - 1; k > 0; --k) std::swap(items[std::size_t(k)], items[std::size_t(rng.Uniform(k + 1))]);
 }
 
-// A starting position worth playing: every rope crosses another, so nothing leaves for free.
-struct Candidate {
-  BoardRules::Ends ends{};
-  int moves = 0;
-  // First moves that keep a shortest solution open; fewer means a harder first decision.
-  int openings = 0;
-};
-
-// Every position of every rope count, sorted into buckets by (ropes, shortest solution).
-class Catalogue {
- public:
-  Catalogue() {
-    for (int n = 2; n <= BoardRules::kMaxRopes; ++n) Fill(n);
-  }
-
-  const std::vector<Candidate>& Bucket(int ropes, int moves) const {
-    auto it = buckets_.find({ropes, moves});
-    if (it == buckets_.end() || it->second.empty())
-      Fail("no position with " + std::to_string(ropes) + " ropes needs " + std::to_string(moves) + " moves");
-    return it->second;
-  }
-
-  // The positions of a bucket in the order to try them: least used first, and among equals the
-  // hardest first when asked (fewest good first moves), otherwise at random.
-  std::vector<const Candidate*> Order(int ropes, int moves, bool preferHard, Rng& rng) {
-    std::vector<const Candidate*> order;
-    for (const Candidate& c : Bucket(ropes, moves)) order.push_back(&c);
-    Shuffle(order, rng);
-    std::stable_sort(order.begin(), order.end(), [&](const Candidate* a, const Candidate* b) {
-      if (uses_[a->ends] != uses_[b->ends]) return uses_[a->ends] < uses_[b->ends];
-      return preferHard && a->openings < b->openings;
-    });
-    return order;
-  }
-  void Use(const Candidate& c) { ++uses_[c.ends]; }
-
- private:
-  void Fill(int n) {
-    const BoardRules rules(n, 0);
-    const BoardRules longRules(n, 1);
-    BoardRules::Ends ends;
-    ends.fill(BoardRules::kOffBoard);
-    Place(rules, longRules, ends, 0, n);
-  }
-
-  void Place(const BoardRules& rules, const BoardRules& longRules, BoardRules::Ends& ends, int rope, int n) {
-    if (rope == n) {
-      Consider(rules, longRules, ends);
-      return;
-    }
-    for (int p = 0; p < BoardRules::kPointCount; ++p) {
-      if (std::find(ends.begin(), ends.begin() + rope, p) != ends.begin() + rope) continue;
-      ends[std::size_t(rope)] = p;
-      Place(rules, longRules, ends, rope + 1, n);
-    }
-    ends[std::size_t(rope)] = BoardRules::kOffBoard;
-  }
-
-  void Consider(const BoardRules& rules, const BoardRules& longRules, const BoardRules::Ends& ends) {
-    if (int(rules.CrossingRopes(ends).size()) != rules.RopeCount()) return;
-    const auto solution = rules.Solve(ends);
-    if (!solution) Fail("a crossed position has no solution");
-    // The bar height must not change the puzzle, or one position would be two levels.
-    const auto longSolution = longRules.Solve(ends);
-    if (!longSolution || longSolution->size() != solution->size()) Fail("long and short ropes disagree");
-    Candidate c{ends, int(solution->size()), 0};
-    for (const BoardMove& m : rules.LegalMoves(ends)) {
-      const auto rest = rules.Solve(rules.Apply(ends, m));
-      if (rest && int(rest->size()) == c.moves - 1) ++c.openings;
-    }
-    buckets_[{rules.RopeCount(), c.moves}].push_back(c);
-  }
-
-  std::map<std::pair<int, int>, std::vector<Candidate>> buckets_;
-  std::map<BoardRules::Ends, int> uses_;
-};
-
 struct Target {
   int ropes = 2;
   int moves = 1;
+  int woundPairs = 0;  // pairs that start wound round each other
 };
 
-// The difficulty curve. Two ropes to learn the rule, three ropes through the first stretch, then
-// four; the share of three-move boards grows with the level, every twentieth level is one of the
-// rare four-move boards, and every tenth a three-rope board gives a breather.
-Target PlanLevel(int level, Rng& rng) {
-  if (level == 1) return {2, 1};
-  if (level == 2) return {2, 2};
-  if (level <= 14) return {3, level == 9 || level == 14 ? 3 : 2};
-  if (level % 20 == 0) return {4, 4};
-  if (level % 10 == 5) return {3, level % 20 == 15 && level > 30 ? 3 : 2};
-  const double progress = double(level - 15) / double(kNormalLevelCount - 15);
-  return {4, rng.Chance(0.3 + 0.45 * progress) ? 3 : 2};
+// The ropes and wound pairs a board of this length needs: three ropes carry up to four moves
+// (five or six only with a wound pair), longer boards take four ropes, and from seven moves on
+// two wound pairs, which is where such boards are common enough to find.
+Target Shape(int moves, bool wind, Rng& rng) {
+  if (moves <= 3) return {3, moves, wind ? 1 : 0};
+  if (moves == 4) return rng.Chance(0.5) ? Target{3, 4, 1} : Target{4, 4, wind ? 1 : 0};
+  if (moves <= 6) return {4, moves, 1};
+  return {4, moves, 2};
 }
 
-Target PlanChallenge(int index) {
-  if (index <= 2) return {3, 2};
-  if (index <= 4) return {3, 3};
-  if (index == 12 || index == 14) return {4, 4};
-  return {4, 3};
+// The difficulty curve: the length of the shortest solution rises from one move (the tutorial)
+// to six to eight by the last stretch. Levels 1-3 teach the rule flat; level 6 is the first board
+// that starts wound (two ropes, so the twist is the whole puzzle); levels ending in 5 are
+// breathers a move shorter; every twentieth level is a move longer than its stretch.
+Target PlanLevel(int level, Rng& rng) {
+  if (level == 1) return {2, 1, 0};
+  if (level == 2) return {2, 2, 0};
+  if (level == 3) return {3, 2, 0};
+  if (level == 6) return {2, 2, 1};
+  struct Stretch {
+    int last, lo, hi;
+  };
+  static constexpr Stretch kStretches[] = {{10, 2, 3}, {20, 3, 4}, {30, 4, 5}, {45, 4, 6},
+                                           {60, 5, 6}, {70, 6, 7}, {80, 6, 8}};
+  const Stretch* s = kStretches;
+  while (level > s->last) ++s;
+  int moves = rng.Between(s->lo, s->hi);
+  if (level % 20 == 0) moves = s->hi + 1;
+  if (level % 10 == 5 && level > 10) moves = s->lo - 1;
+  return Shape(moves, level > 6 && rng.Chance(0.5), rng);
+}
+
+// Challenges climb faster than the levels and end on the longest boards there are.
+Target PlanChallenge(int index, Rng& rng) {
+  static constexpr int kMoves[] = {3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 9, 8, 10};
+  return Shape(kMoves[index - 1], true, rng);
 }
 
 // Long ropes now and then, never more than two in a row, never five short ones in a row.
@@ -163,20 +106,6 @@ class TypePicker {
   int longRun_ = 0;
   int shortRun_ = 0;
 };
-
-using Layers = std::array<int, BoardRules::kMaxRopes>;
-
-// Every order of depth layers for the ropes of a level, shuffled.
-std::vector<Layers> LayerOrders(int ropes, Rng& rng) {
-  Layers layers{};
-  for (int k = 0; k < ropes; ++k) layers[std::size_t(k)] = k;
-  std::vector<Layers> orders;
-  do {
-    orders.push_back(layers);
-  } while (std::next_permutation(layers.begin(), layers.begin() + ropes));
-  Shuffle(orders, rng);
-  return orders;
-}
 
 int RoundTo(double v, int step) { return int(std::lround(v / step)) * step; }
 
@@ -204,50 +133,166 @@ std::optional<BoardMove> HintedMove(const BoardRules& rules, const BoardRules::E
   return move;
 }
 
-// The first position of the bucket, with the first layer order, whose shortest solution is also
-// clean in depth (twists.h); the position is counted as used.
-std::pair<Board, std::vector<BoardMove>> PlaceBoard(Catalogue& catalogue, const Target& target, int type,
-                                                    bool preferHard, Rng& rng, const std::string& name) {
-  for (const Candidate* c : catalogue.Order(target.ropes, target.moves, preferHard, rng)) {
-    for (const Layers& layers : LayerOrders(target.ropes, rng)) {
-      Board b;
-      b.ropeCount = target.ropes;
-      b.type = type;
-      b.ends = c->ends;
-      b.layers = layers;
-      const auto clean = Twists::SolveClean(b);
-      if (!clean || int(clean->size()) != target.moves) continue;
-      catalogue.Use(*c);
-      return {b, *clean};
-    }
-  }
-  Fail(name + ": no position can be solved cleanly in " + std::to_string(target.moves) + " moves");
+// The pairs of a board that may start wound: flat-uncrossed, in adjacent layers.
+std::vector<std::pair<int, int>> WindablePairs(const BoardRules& rules, const Board& b) {
+  std::vector<std::pair<int, int>> pairs;
+  for (int x = 0; x < b.ropeCount; ++x)
+    for (int y = x + 1; y < b.ropeCount; ++y)
+      if (!rules.Crosses(b.ends, x, y) && std::abs(b.layers[std::size_t(x)] - b.layers[std::size_t(y)]) == 1)
+        pairs.push_back({x, y});
+  return pairs;
 }
 
-// Checks what the table promises: the rest shapes put every end on its point, every rope crosses
-// another, ropes start apart in depth, and the solution is a shortest one of the planned length.
-void Verify(const Board& board, const std::vector<BoardMove>& solution, int moves, const std::string& name) {
-  if (StartEnds(board) != board.ends) Fail(name + ": the rest shapes do not start on the planned points");
-  const BoardRules rules(board.ropeCount, board.type);
-  if (int(rules.CrossingRopes(board.ends).size()) != board.ropeCount) Fail(name + ": a rope crosses nothing");
-  const auto shortest = rules.Solve(board.ends);
-  if (!shortest || int(shortest->size()) != moves || int(solution.size()) != moves)
-    Fail(name + ": shortest solution is not " + std::to_string(moves));
-  BoardRules::Ends ends = board.ends;
-  Twists twists = Twists::Initial(board);
-  for (const BoardMove& m : solution)
-    if (!twists.Apply(rules, ends, m)) Fail(name + ": the recorded solution leaves ropes wound");
-  if (!BoardRules::IsClear(ends)) Fail(name + ": the recorded solution does not clear the board");
+// A random start for the target: distinct points, a layer order, and the wound pairs (disjoint,
+// random twist sign); nullopt when this draw cannot carry that many wound pairs or leaves a rope
+// that neither crosses nor is wound (it would leave at the first landing for nothing).
+std::optional<Board> DrawBoard(const Target& target, int type, Rng& rng) {
+  const BoardRules rules(target.ropes, type);
+  Board b;
+  b.ropeCount = target.ropes;
+  b.type = type;
+  b.ends.fill(BoardRules::kOffBoard);
+  std::vector<int> points{0, 1, 2, 3, 4, 5};
+  Shuffle(points, rng);
+  std::vector<int> layers;
+  for (int k = 0; k < target.ropes; ++k) layers.push_back(k);
+  Shuffle(layers, rng);
+  for (int k = 0; k < target.ropes; ++k) {
+    b.ends[std::size_t(k)] = points[std::size_t(k)];
+    b.layers[std::size_t(k)] = layers[std::size_t(k)];
+  }
+  std::vector<std::pair<int, int>> pairs = WindablePairs(rules, b);
+  Shuffle(pairs, rng);
+  int wound = 0;
+  for (const auto& [x, y] : pairs) {
+    if (wound == target.woundPairs) break;
+    if (b.woundWith[std::size_t(x)] >= 0 || b.woundWith[std::size_t(y)] >= 0) continue;
+    const int sign = rng.Chance(0.5) ? 2 : -2;
+    b.woundWith[std::size_t(x)] = y;
+    b.woundWith[std::size_t(y)] = x;
+    b.winding[std::size_t(x)] = b.winding[std::size_t(y)] = sign;
+    ++wound;
+  }
+  if (wound != target.woundPairs) return std::nullopt;
+  const std::vector<int> crossing = rules.CrossingRopes(b.ends);
+  for (int k = 0; k < target.ropes; ++k)
+    if (b.woundWith[std::size_t(k)] < 0 && std::find(crossing.begin(), crossing.end(), k) == crossing.end())
+      return std::nullopt;
+  return b;
+}
+
+bool StartsApart(const Board& board) {
   std::vector<plat::RopeBlueprint> shapes;
   for (int k = 0; k < board.ropeCount; ++k) shapes.push_back(BuildRestShape(board.Shape(k)));
   const float clearance = 2.0f * RopeRadius(board.type) + 0.02f;
   for (int a = 0; a < board.ropeCount; ++a)
     for (int b = a + 1; b < board.ropeCount; ++b)
-      if (MinDistance(shapes[std::size_t(a)].positions, shapes[std::size_t(b)].positions) < clearance)
-        Fail(name + ": ropes " + std::to_string(a) + " and " + std::to_string(b) + " start touching");
+      if (MinDistance(shapes[std::size_t(a)].positions, shapes[std::size_t(b)].positions) < clearance) return false;
+  return true;
+}
+
+// The boards already placed, so no board appears twice.
+using BoardKey = std::tuple<int, BoardRules::Ends, std::array<int, BoardRules::kMaxRopes>, std::array<int, BoardRules::kMaxRopes>>;
+BoardKey KeyOf(const Board& b) {
+  std::array<int, BoardRules::kMaxRopes> winding{};
+  for (int k = 0; k < b.ropeCount; ++k) winding[std::size_t(k)] = b.woundWith[std::size_t(k)] * 8 + b.winding[std::size_t(k)];
+  return {b.ropeCount, b.ends, b.layers, winding};
+}
+
+// Random starts for the target until one's shortest solution has exactly the planned length, its
+// shapes start apart, it has not been used and the check accepts it; that board and solution are
+// taken.
+std::pair<Board, std::vector<BoardMove>> PlaceBoard(std::set<BoardKey>& used, const Target& target, int type, Rng& rng,
+                                                    const BoardCheck& check, const std::string& name) {
+  constexpr int kDraws = 20000;
+  for (int draw = 0; draw < kDraws; ++draw) {
+    const std::optional<Board> b = DrawBoard(target, type, rng);
+    if (!b || used.contains(KeyOf(*b))) continue;
+    const auto solution = Twists::Solve(*b, target.moves);
+    if (!solution || int(solution->size()) != target.moves) continue;
+    if (StartEnds(*b) != b->ends || !StartsApart(*b)) continue;
+    // A board the check refuses is not used up: another level may draw it and be refused again.
+    if (check && !check(*b, *solution)) continue;
+    used.insert(KeyOf(*b));
+    return {*b, *solution};
+  }
+  Fail(name + ": no board of " + std::to_string(target.ropes) + " ropes (" + std::to_string(target.woundPairs) +
+       " wound) needs " + std::to_string(target.moves) + " moves");
+}
+
+// Checks what the table promises: the rest shapes put every end on its point, every rope crosses
+// another or starts wound, wound pairs are flat-uncrossed in adjacent layers, ropes start apart,
+// and the solution clears the board as the ropes play it in the shortest number of moves there is.
+void Verify(const Board& board, const std::vector<BoardMove>& solution, int moves, const std::string& name) {
+  if (StartEnds(board) != board.ends) Fail(name + ": the rest shapes do not start on the planned points");
+  const BoardRules rules(board.ropeCount, board.type);
+  const std::vector<int> crossing = rules.CrossingRopes(board.ends);
+  for (int k = 0; k < board.ropeCount; ++k) {
+    const int partner = board.woundWith[std::size_t(k)];
+    if (partner < 0) {
+      if (std::find(crossing.begin(), crossing.end(), k) == crossing.end()) Fail(name + ": a rope crosses nothing");
+    } else if (board.woundWith[std::size_t(partner)] != k || rules.Crosses(board.ends, k, partner) ||
+               std::abs(board.layers[std::size_t(k)] - board.layers[std::size_t(partner)]) != 1 ||
+               std::abs(board.winding[std::size_t(k)]) != 2 || board.winding[std::size_t(partner)] != board.winding[std::size_t(k)]) {
+      Fail(name + ": rope " + std::to_string(k) + " is not wound as a pair can start");
+    }
+  }
+  const auto shortest = Twists::Solve(board, moves);
+  if (!shortest || int(shortest->size()) != moves || int(solution.size()) != moves)
+    Fail(name + ": shortest solution is not " + std::to_string(moves));
+  BoardRules::Ends ends = board.ends;
+  Twists twists = Twists::Initial(board);
+  for (const BoardMove& m : solution) twists.Play(rules, ends, m);
+  if (!BoardRules::IsClear(ends)) Fail(name + ": the recorded solution does not clear the board");
+  if (!StartsApart(board)) Fail(name + ": two ropes start touching");
+}
+
+// Level 1: two short ropes that cross, where the pointer's one move clears the board (rope 0 in
+// front, so that move also unwinds them). Of those, the widest crossing, so the lesson is plain
+// to see; then the one furthest right, where rope 0 crosses the whole board.
+Board TutorialBoard() {
+  const BoardRules rules(2, 0);
+  std::optional<Board> best;
+  std::pair<int, int> bestWidth{0, 0};
+  for (int a = 0; a < BoardRules::kPointCount; ++a)
+    for (int b = 0; b < BoardRules::kPointCount; ++b)
+      for (int front = 0; front < 2; ++front) {
+        const Board board{2, 0, {a, b, BoardRules::kOffBoard, BoardRules::kOffBoard}, {1 - front, front, 0, 0}};
+        if (a == b || !rules.Crosses(board.ends, 0, 1)) continue;
+        const std::optional<BoardMove> move = HintedMove(rules, board.ends);
+        if (!move) continue;
+        BoardRules::Ends ends = board.ends;
+        Twists twists = Twists::Initial(board);
+        twists.Play(rules, ends, *move);
+        const std::pair<int, int> width{a - b, a};
+        if (BoardRules::IsClear(ends) && width > bestWidth) {
+          best = board;
+          bestWidth = width;
+        }
+      }
+  if (!best) Fail("no tutorial position fits the pointer");
+  return *best;
 }
 
 }  // namespace
+
+RestShapeKey Board::Shape(int rope) const {
+  RestShapeKey key{type, rope, ropeCount, ends[std::size_t(rope)], layers[std::size_t(rope)]};
+  const int partner = woundWith[std::size_t(rope)];
+  if (partner >= 0) {
+    key.partner = partner;
+    key.partnerPoint = ends[std::size_t(partner)];
+    key.partnerLayer = layers[std::size_t(partner)];
+    key.winding = winding[std::size_t(rope)];
+  }
+  return key;
+}
+
+int Board::WoundPairs() const {
+  int n = 0;
+  for (int k = 0; k < ropeCount; ++k) n += woundWith[std::size_t(k)] > k;
+  return n;
+}
 
 std::vector<int> Board::LevelConfig() const {
   std::vector<int> numbers;
@@ -277,9 +322,9 @@ BoardRules::Ends StartEnds(const Board& board) {
   return ends;
 }
 
-Content Generate(std::uint64_t seed) {
+Content Generate(std::uint64_t seed, const BoardCheck& check) {
   Rng rng(seed);
-  Catalogue catalogue;
+  std::set<BoardKey> used;
   TypePicker types;
   Content content;
 
@@ -292,30 +337,18 @@ Content Generate(std::uint64_t seed) {
     if (level == 1) {
       // Short ropes, so the whole tutorial board is in view, and a position the pointer solves.
       types.Force(0);
-      const BoardRules rules(2, 0);
-      std::vector<const Candidate*> taught;
-      for (const Candidate& c : catalogue.Bucket(2, 1))
-        if (HintedMove(rules, c.ends)) taught.push_back(&c);
-      Shuffle(taught, rng);
-      for (const Candidate* c : taught) {
-        for (const Layers& layers : LayerOrders(2, rng)) {
-          // The pointer's move must also unwind the ropes, which fixes who lies in front.
-          const Board b{2, 0, c->ends, layers};
-          BoardRules::Ends ends = b.ends;
-          Twists twists = Twists::Initial(b);
-          const BoardMove move = *HintedMove(rules, b.ends);
-          if (!twists.Apply(rules, ends, move)) continue;
-          row.board = b;
-          row.solution = {move};
-          catalogue.Use(*c);
-          break;
-        }
-        if (!row.solution.empty()) break;
-      }
-      if (row.solution.empty()) Fail("no tutorial position fits the pointer");
+      row.board = TutorialBoard();
+      row.solution = {*HintedMove(BoardRules(2, 0), row.board.ends)};
+      if (check && !check(row.board, row.solution)) Fail("the tutorial board does not play as the rules say");
+      used.insert(KeyOf(row.board));
     } else {
-      const bool preferHard = progress > 0.6 && rng.Chance(0.5);
-      std::tie(row.board, row.solution) = PlaceBoard(catalogue, target, types.Next(rng), preferHard, rng, name);
+      // The first boards have short ropes too, so the whole board is in view while the rule is new.
+      int type = 0;
+      if (level <= 3)
+        types.Force(0);
+      else
+        type = types.Next(rng);
+      std::tie(row.board, row.solution) = PlaceBoard(used, target, type, rng, check, name);
     }
     Verify(row.board, row.solution, target.moves, name);
     row.boxProgress = rng.Between(20, 34);
@@ -325,18 +358,20 @@ Content Generate(std::uint64_t seed) {
   }
 
   for (int index = 1; index <= kChallengeCount; ++index) {
-    const Target target = PlanChallenge(index);
+    const Target target = PlanChallenge(index, rng);
     ChallengeRow row;
     row.level = index;
     const double progress = double(index - 1) / double(kChallengeCount - 1);
     const std::string name = "challenge " + std::to_string(index);
-    std::tie(row.board, row.solution) = PlaceBoard(catalogue, target, types.Next(rng), true, rng, name);
+    std::tie(row.board, row.solution) = PlaceBoard(used, target, types.Next(rng), rng, check, name);
     Verify(row.board, row.solution, target.moves, name);
     row.challengeType = (index - 1) % 2;
     if (row.challengeType == 0) {
       // Time to read the board, plus time to make each move with care.
       row.time = std::lround(25.0 - 15.0 * progress) + 4.0 * target.moves;
     } else {
+      // The limit comes from the true shortest solution (Verify proved it): room for a slip or
+      // two early on, for none to spare at the end.
       const int margin = index <= 4 ? 3 : index <= 10 ? 2 : 1;
       row.steps = target.moves + margin;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rules/board_rules.h"
@@ -15,14 +16,21 @@ inline constexpr std::uint64_t kDefaultSeed = 0x5EED'2026'1222ULL;
 inline constexpr int kNormalLevelCount = 80;
 inline constexpr int kChallengeCount = 14;
 
-// One board as it starts: where each rope's end rests and its depth layer.
+// One board as it starts: where each rope's end rests, its depth layer, and the pairs that start
+// wound once round each other (flat-uncrossed, twist +-2, twists.h).
 struct Board {
   int ropeCount = 2;
   int type = 0;  // 1 long ropes, 0 short
   BoardRules::Ends ends{};
   std::array<int, BoardRules::kMaxRopes> layers{};
+  // The rope each rope starts wound with (-1: none), and that pair's twist (+2 or -2), the same
+  // for both ropes of a pair. A wound pair lies in adjacent layers, so every other rope passes in
+  // front of both or behind both.
+  std::array<int, BoardRules::kMaxRopes> woundWith{-1, -1, -1, -1};
+  std::array<int, BoardRules::kMaxRopes> winding{};
 
-  RestShapeKey Shape(int rope) const { return {type, rope, ropeCount, ends[std::size_t(rope)], layers[std::size_t(rope)]}; }
+  RestShapeKey Shape(int rope) const;
+  int WoundPairs() const;
   std::vector<int> LevelConfig() const;
 };
 
@@ -51,9 +59,14 @@ struct Content {
   std::vector<ChallengeRow> challenges;
 };
 
+// A check a board must pass besides the rules: given the board and its shortest solution, true
+// to accept it. The committed content is made with the physics check (tools/fairness), which
+// plays the solution through the game; without one, the boards are the rules' alone.
+using BoardCheck = std::function<bool(const Board&, const std::vector<BoardMove>&)>;
+
 // The whole content for a seed. Throws std::logic_error if the design cannot be met (a bug in
 // the generator, never bad input).
-Content Generate(std::uint64_t seed = kDefaultSeed);
+Content Generate(std::uint64_t seed = kDefaultSeed, const BoardCheck& check = {});
 
 // The board's state before the first move, as the rule judges it.
 BoardRules::Ends StartEnds(const Board& board);

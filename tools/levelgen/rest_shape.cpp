@@ -43,6 +43,40 @@ double BowProfile(double t) {
   return 1.0 - u4 * u4;
 }
 
+// Cosine and sine by their series about pi (|error| < 1e-10 on [0, 2 pi]): like the bow, only
+// additions and multiplications, so the wound shapes too are bit-identical on every machine.
+struct CosSin {
+  double c, s;
+};
+CosSin Turn(double phi) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double x = phi - kPi;
+  double term = 1.0, c = 0.0, s = 0.0;
+  for (int n = 0; n < 26; ++n) {
+    if (n % 2 == 0)
+      c += (n / 2 % 2 == 0 ? term : -term);
+    else
+      s += ((n - 1) / 2 % 2 == 0 ? term : -term);
+    term *= x / double(n + 1);
+  }
+  return {-c, -s};  // cos(x + pi) = -cos x, sin(x + pi) = -sin x
+}
+
+// Where along a wound rope (0 at the floor end, 1 at the head) the pair makes its one turn: the
+// middle of the height, clear of the floor and the bar, where a player sees it.
+constexpr double kTurnFrom = 0.25;
+constexpr double kTurnTo = 0.8;
+// How far the two strands of a wound pair stand apart in depth where they cross: more than two
+// radii, so the shapes start apart, and enough that the crossing reads at a glance.
+constexpr double kTurnDepth = 0.1;
+
+// The pair's turn so far at t, 0 .. 2 pi, easing in and out so the strands bend smoothly.
+double TurnPhase(double t) {
+  constexpr double kTwoPi = 6.28318530717958647692;
+  const double u = std::clamp((t - kTurnFrom) / (kTurnTo - kTurnFrom), 0.0, 1.0);
+  return kTwoPi * u * u * (3.0 - 2.0 * u);
+}
+
 double Round4(double v) {
   const double r = std::round(v * 10000.0) / 10000.0;
   return r == 0.0 ? 0.0 : r;  // no "-0.0" in the files
@@ -92,8 +126,14 @@ std::string RestShapeKey::ResourcePath() const {
          std::to_string(Number());
 }
 
+int RestShapeKey::Number() const {
+  const int wound = partner < 0 ? 0 : 1 + partner + 4 * partnerPoint + 24 * (partnerLayer > layer) + 48 * (winding > 0);
+  return point + 10 * layer + 100 * (ropeCount - 2) + 1000 * wound;
+}
+
 bool RestShapeKey::operator<(const RestShapeKey& o) const {
-  return std::tie(type, rope, ropeCount, point, layer) < std::tie(o.type, o.rope, o.ropeCount, o.point, o.layer);
+  return std::tie(type, rope, ropeCount, point, layer, partner, partnerPoint, partnerLayer, winding) <
+         std::tie(o.type, o.rope, o.ropeCount, o.point, o.layer, o.partner, o.partnerPoint, o.partnerLayer, o.winding);
 }
 
 bool DecodeRestShape(int type, int rope, int number, RestShapeKey& key) {
@@ -102,7 +142,20 @@ bool DecodeRestShape(int type, int rope, int number, RestShapeKey& key) {
   key.rope = rope;
   key.point = number % 10;
   key.layer = (number / 10) % 10;
-  key.ropeCount = number / 100 + 2;
+  key.ropeCount = (number / 100) % 10 + 2;
+  const int wound = number / 1000;
+  key.partner = -1;
+  key.partnerPoint = key.partnerLayer = key.winding = 0;
+  if (wound > 96) return false;
+  if (wound > 0) {
+    key.partner = (wound - 1) % 4;
+    key.partnerPoint = (wound - 1) / 4 % 6;
+    key.partnerLayer = key.layer + ((wound - 1) / 24 % 2 == 1 ? 1 : -1);
+    key.winding = (wound - 1) / 48 == 1 ? 2 : -2;
+    if (key.partner == rope || key.partner >= key.ropeCount || key.partnerPoint == key.point || key.partnerLayer < 0 ||
+        key.partnerLayer >= kLayerCount)
+      return false;
+  }
   return key.point < BoardRules::kPointCount && key.layer < kLayerCount && key.ropeCount <= BoardRules::kMaxRopes &&
          rope >= 0 && rope < key.ropeCount;
 }
@@ -111,16 +164,48 @@ float RopeRadius(int type) { return kBlueprintRadius * (type == 1 ? kLongThickne
 
 float LayerBow(int layer) { return 0.05f + 0.26f * static_cast<float>(layer); }
 
-plat::RopeBlueprint BuildRestShape(const RestShapeKey& key) {
-  const glm::vec3 point = BoardLayout::PointPosition(key.point);
-  const glm::vec3 head = BoardLayout::HeadPosition(key.rope, key.ropeCount, key.type);
-  const Vec3d start{point.x, point.y + RopeRadius(key.type), kFloorParticleZ};
+namespace {
+
+// The straight rope from a floor point to its head, bowed towards the camera by `bow`.
+struct StraightCurve {
+  Vec3d start, end;
+  double bow;
+  Vec3d At(double t) const {
+    return {start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t,
+            start.z + (end.z - start.z) * t - bow * BowProfile(t)};
+  }
+};
+
+StraightCurve Straight(int type, int rope, int ropeCount, int point, double bow) {
+  const glm::vec3 p = BoardLayout::PointPosition(point);
+  const glm::vec3 head = BoardLayout::HeadPosition(rope, ropeCount, type);
   // The bar depth at the four decimals the files keep, not the float's binary expansion.
-  const Vec3d end{head.x, head.y, Round4(head.z)};
-  const double bow = LayerBow(key.layer);
+  return {{p.x, p.y + RopeRadius(type), kFloorParticleZ}, {head.x, head.y, Round4(head.z)}, bow};
+}
+
+}  // namespace
+
+plat::RopeBlueprint BuildRestShape(const RestShapeKey& key) {
+  const bool wound = key.partner >= 0;
+  // A wound pair shares one depth, halfway between its two layers.
+  const double bow = wound ? 0.5 * (double(LayerBow(key.layer)) + double(LayerBow(key.partnerLayer))) : LayerBow(key.layer);
+  const StraightCurve self = Straight(key.type, key.rope, key.ropeCount, key.point, bow);
+  const StraightCurve other = Straight(key.type, wound ? key.partner : key.rope, key.ropeCount, key.partnerPoint, bow);
+  const Vec3d start = self.start, end = self.end;
+  // Both strands turn once round the line halfway between them: in x they swap sides and come
+  // back, in z they pass each other kTurnDepth apart. The twist's sign says which strand is in
+  // front at the upper crossing: the lower id's for +2 (as carrying its end over the other's, then
+  // the other's back over it, leaves them).
+  const double depthSign = (key.winding > 0 ? 1.0 : -1.0) * (key.rope < key.partner ? 1.0 : -1.0);
   auto curve = [&](double t) {
-    return Vec3d{start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t,
-                 start.z + (end.z - start.z) * t - bow * BowProfile(t)};
+    const Vec3d a = self.At(t);
+    if (!wound) return a;
+    const Vec3d b = other.At(t);
+    const CosSin turn = Turn(TurnPhase(t));
+    const Vec3d mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.5 * (a.z + b.z)};
+    const Vec3d half{0.5 * (b.x - a.x), 0.5 * (b.y - a.y), 0.5 * (b.z - a.z)};
+    return Vec3d{mid.x - turn.c * half.x, mid.y - turn.c * half.y,
+                 mid.z - turn.c * half.z + depthSign * kTurnDepth * turn.s};
   };
 
   // Arc length table, then particles at equal arc length so the rope starts unstretched.

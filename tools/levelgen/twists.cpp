@@ -2,20 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
-#include <map>
+#include <cstdint>
+#include <unordered_set>
 #include <utility>
 
 #include "tools/levelgen/level_design.h"
 
 namespace levelgen {
 
-namespace {
-
-// Past this a pair is hopelessly wound; the search need not go there.
-constexpr int kMaxTwist = 3;
-
-}  // namespace
 
 int Twists::PairIndex(int a, int b) {
   if (a > b) std::swap(a, b);
@@ -29,6 +23,10 @@ Twists Twists::Initial(const Board& board) {
     for (int b = a + 1; b < board.ropeCount; ++b)
       if (board.ends[std::size_t(a)] > board.ends[std::size_t(b)])
         t.twist_[std::size_t(PairIndex(a, b))] = board.layers[std::size_t(a)] > board.layers[std::size_t(b)] ? 1 : -1;
+  for (int a = 0; a < board.ropeCount; ++a) {
+    const int b = board.woundWith[std::size_t(a)];
+    if (b > a) t.twist_[std::size_t(PairIndex(a, b))] = board.winding[std::size_t(a)];
+  }
   return t;
 }
 
@@ -71,47 +69,48 @@ Twists::Landing Twists::Play(const BoardRules& rules, BoardRules::Ends& ends, co
   return out;
 }
 
-bool Twists::Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move) {
-  Carry(rules, ends, move);
-  const BoardRules::Ends after = rules.Land(ends);
-  bool clean = true;
-  for (int k = 0; k < rules.RopeCount(); ++k) {
-    if (ends[std::size_t(k)] == BoardRules::kOffBoard || after[std::size_t(k)] != BoardRules::kOffBoard) continue;
-    for (int o = 0; o < rules.RopeCount(); ++o)
-      if (o != k && ends[std::size_t(o)] != BoardRules::kOffBoard && Of(k, o) != 0) clean = false;
-  }
-  // A released rope takes its twists with it.
-  for (int k = 0; k < rules.RopeCount(); ++k)
-    if (after[std::size_t(k)] == BoardRules::kOffBoard) Release(k);
-  ends = after;
-  return clean;
+namespace {
+
+// A state packed into 30 bits: three per end (point + 1, 0 = off the board), three per twist
+// (twist + 3), so the search can keep its visited states in a hash set of plain integers.
+std::uint32_t Pack(const BoardRules::Ends& ends, const std::array<int, Twists::kPairs>& twists) {
+  std::uint32_t code = 0;
+  for (int p : ends) code = code << 3 | std::uint32_t(p + 1);
+  for (int t : twists) code = code << 3 | std::uint32_t(t + Twists::kMaxTwist);
+  return code;
 }
 
-std::optional<std::vector<BoardMove>> Twists::SolveClean(const Board& board) {
-  const BoardRules rules(board.ropeCount, board.type);
-  using State = std::pair<BoardRules::Ends, Twists>;
-  struct Visit {
-    State parent;
+}  // namespace
+
+std::optional<std::vector<BoardMove>> Twists::Solve(const Board& board, int maxMoves) {
+  return Solve(BoardRules(board.ropeCount, board.type), board.ends, Initial(board), maxMoves);
+}
+
+std::optional<std::vector<BoardMove>> Twists::Solve(const BoardRules& rules, const BoardRules::Ends& start,
+                                                    const Twists& twists, int maxMoves) {
+  if (BoardRules::IsClear(start)) return std::vector<BoardMove>{};
+  struct Node {
+    BoardRules::Ends ends;
+    Twists twists;
+    int parent;
     BoardMove move;
+    int depth;
   };
-  const State start{board.ends, Initial(board)};
-  std::map<State, Visit> seen{{start, {start, {}}}};
-  std::deque<State> queue{start};
-  while (!queue.empty()) {
-    const State here = queue.front();
-    queue.pop_front();
-    for (const BoardMove& move : rules.LegalMoves(here.first)) {
-      State next = here;
-      if (!next.second.Apply(rules, next.first, move)) continue;
-      if (std::any_of(next.second.twist_.begin(), next.second.twist_.end(), [](int t) { return std::abs(t) > kMaxTwist; }))
-        continue;
-      if (!seen.emplace(next, Visit{here, move}).second) continue;
-      if (!BoardRules::IsClear(next.first)) {
-        queue.push_back(next);
-        continue;
-      }
+  std::vector<Node> nodes{{start, twists, -1, {}, 0}};
+  std::unordered_set<std::uint32_t> seen{Pack(start, twists.twist_)};
+  for (std::size_t at = 0; at < nodes.size(); ++at) {
+    if (maxMoves > 0 && nodes[at].depth >= maxMoves) break;
+    const BoardRules::Ends here = nodes[at].ends;
+    for (const BoardMove& move : rules.LegalMoves(here)) {
+      BoardRules::Ends ends = here;
+      Twists next = nodes[at].twists;
+      next.Play(rules, ends, move);
+      if (next.MaxTwist() > kMaxTwist || !seen.insert(Pack(ends, next.twist_)).second) continue;
+      nodes.push_back({ends, next, int(at), move, nodes[at].depth + 1});
+      if (!BoardRules::IsClear(ends)) continue;
       std::vector<BoardMove> path;
-      for (State at = next; !(at == start); at = seen.at(at).parent) path.insert(path.begin(), seen.at(at).move);
+      for (int n = int(nodes.size()) - 1; nodes[std::size_t(n)].parent >= 0; n = nodes[std::size_t(n)].parent)
+        path.insert(path.begin(), nodes[std::size_t(n)].move);
       return path;
     }
   }

@@ -7,11 +7,12 @@
 // going towards -x, and a starting crossing counts +1 when the rope with the lower id (head
 // further left) is in front, -1 otherwise. Ends in the same order as the heads give an even twist;
 // only 0 is free. A pair at +2 or -2 no longer crosses flat yet is wound once round itself, so the
-// ropes touch and the contact test keeps both on the board.
+// ropes touch and the contact test keeps both on the board. A board may also start with such a
+// pair (its rest shapes wind round each other, rest_shape.h).
 //
-// A solution is clean when every rope that the crossing rule releases has twist 0 with every rope
-// still on the board, so the physics agrees with the rule at every landing. The generator picks
-// depth layers for which a shortest solution is clean and records that one.
+// The puzzle is played on (ends, twists): a landing releases the ropes the crossing rule frees
+// unless they are wound with a rope that stays (Play). Solve finds a shortest way to clear a board
+// in that game, which is what the generator records and the player must find.
 #pragma once
 
 #include <array>
@@ -28,14 +29,11 @@ class Twists {
  public:
   static constexpr int kPairs = BoardRules::kMaxRopes * (BoardRules::kMaxRopes - 1) / 2;
 
-  // The twists of a board as it starts, from its crossings and depth layers.
+  // The twists of a board as it starts: +-1 for each crossing, from the depth layers, and the
+  // winding of each pair the board starts wound.
   static Twists Initial(const Board& board);
 
   int Of(int a, int b) const { return twist_[PairIndex(a, b)]; }
-
-  // Carries the move out (ends and twists) and lands it under the crossing rule. False when a
-  // rope the rule releases is still wound with a rope that stays.
-  bool Apply(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move);
 
   // The move as the ropes play it: every rope the crossing rule releases leaves unless it is wound
   // (twist +-2) with a rope on the board, which touches it so the contact test keeps it; a rope
@@ -49,8 +47,15 @@ class Twists {
   // The largest twist magnitude of any pair.
   int MaxTwist() const;
 
-  // A shortest list of moves that clears the board cleanly, or nullopt.
-  static std::optional<std::vector<BoardMove>> SolveClean(const Board& board);
+  // Past this a pair is hopelessly wound; the search (and the fairness tool) need not go there.
+  static constexpr int kMaxTwist = 3;
+
+  // A shortest list of moves that clears the board as the ropes play it (Play), or nullopt when
+  // none does within `maxMoves` (0: no limit). Ties go to the first in LegalMoves order.
+  static std::optional<std::vector<BoardMove>> Solve(const Board& board, int maxMoves = 0);
+  // The same from any state (ends and twists, as Play leaves them).
+  static std::optional<std::vector<BoardMove>> Solve(const BoardRules& rules, const BoardRules::Ends& ends,
+                                                     const Twists& twists, int maxMoves = 0);
 
   bool operator<(const Twists& o) const { return twist_ < o.twist_; }
   bool operator==(const Twists& o) const { return twist_ == o.twist_; }

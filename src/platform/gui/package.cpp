@@ -389,63 +389,69 @@ struct PackageLoader {
     if (pkg.name_.empty()) base.Fail("name", "missing");
     base.pkg = pkg.name_ + " (" + label + ")";
     if (auto* s = f.Get("styles")) AddStyles(*s, base);
-    if (auto* st = f.Get("strings")) {
-      if (!st->is_string()) base.Fail("strings", "expected the name of the strings file");
-      const std::string rel = st->get<std::string>();
-      pkg.strings_ = StringTable::Parse(ReadRelative(dir, rel, base, "strings"), "UI package " + base.pkg + ": " + rel);
-    }
-
-    if (auto* imgs = f.Get("images")) {
-      std::vector<std::pair<std::string, std::string>> files;
-      if (imgs->is_string()) {
-        for (auto& rel : ListFolder(dir, imgs->get<std::string>(), ".png", base, "images"))
-          files.emplace_back(fs::path(rel).stem().string(), rel);
-      } else if (imgs->is_object()) {
-        for (auto& [name, file] : imgs->items()) {
-          if (!file.is_string()) base.Fail("images." + name, "expected a file name");
-          files.emplace_back(name, file.get<std::string>());
-        }
-      } else {
-        base.Fail("images", "expected a folder name or {name: file}");
-      }
-      for (auto& [name, rel] : files) {
-        auto item = std::make_unique<ImageItem>();
-        item->package = pkg.name_;
-        item->name = name;
-        item->texture = DecodeImage(ReadRelative(dir, rel, base, "images." + name), "UI package " + base.pkg + ": image " + rel);
-        pkg.images_[name] = std::move(item);
-      }
-    }
-
-    if (auto* comps = f.Get("components")) {
-      if (!comps->is_array()) base.Fail("components", "expected a list of files, folders or components");
-      // Styles first (from every file), components second, so any file may use any style.
-      std::vector<std::pair<json, std::string>> parsed;
-      for (auto& entry : *comps) {
-        if (entry.is_object()) {
-          parsed.emplace_back(entry, "package.json");
-        } else if (entry.is_string()) {
-          std::string rel = entry.get<std::string>();
-          std::vector<std::string> files;
-          if (!rel.empty() && rel.back() == '/') files = ListFolder(dir, rel, ".json", base, "components");
-          else files.push_back(rel);
-          for (auto& file : files) parsed.emplace_back(ParseJson(ReadRelative(dir, file, base, "components"), base, file), file);
-        } else {
-          base.Fail("components", "expected a file, a folder or a component object");
-        }
-      }
-      for (auto& [j, file] : parsed) {
-        if (j.is_object() && j.contains("styles")) {
-          Ctx c = base;
-          c.com = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : file;
-          AddStyles(j["styles"], c);
-          j.erase("styles");
-        }
-      }
-      for (auto& [j, file] : parsed) AddComponent(j, base, file);
-    }
+    if (auto* st = f.Get("strings")) LoadStrings(*st, dir);
+    if (auto* imgs = f.Get("images")) LoadImages(*imgs, dir);
+    if (auto* comps = f.Get("components")) LoadComponents(*comps, dir);
     f.Finish();
     Validate();
+  }
+
+  void LoadStrings(const json& st, const std::string& dir) {
+    if (!st.is_string()) base.Fail("strings", "expected the name of the strings file");
+    const std::string rel = st.get<std::string>();
+    pkg.strings_ = StringTable::Parse(ReadRelative(dir, rel, base, "strings"), "UI package " + base.pkg + ": " + rel);
+  }
+
+  // "images": a folder of PNGs named by their stems, or {name: file}.
+  void LoadImages(const json& imgs, const std::string& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (imgs.is_string()) {
+      for (auto& rel : ListFolder(dir, imgs.get<std::string>(), ".png", base, "images"))
+        files.emplace_back(fs::path(rel).stem().string(), rel);
+    } else if (imgs.is_object()) {
+      for (auto& [name, file] : imgs.items()) {
+        if (!file.is_string()) base.Fail("images." + name, "expected a file name");
+        files.emplace_back(name, file.get<std::string>());
+      }
+    } else {
+      base.Fail("images", "expected a folder name or {name: file}");
+    }
+    for (auto& [name, rel] : files) {
+      auto item = std::make_unique<ImageItem>();
+      item->package = pkg.name_;
+      item->name = name;
+      item->texture = DecodeImage(ReadRelative(dir, rel, base, "images." + name), "UI package " + base.pkg + ": image " + rel);
+      pkg.images_[name] = std::move(item);
+    }
+  }
+
+  // "components": files, folders of files and inline objects. Styles first (from every file),
+  // components second, so any file may use any style.
+  void LoadComponents(const json& comps, const std::string& dir) {
+    if (!comps.is_array()) base.Fail("components", "expected a list of files, folders or components");
+    std::vector<std::pair<json, std::string>> parsed;
+    for (auto& entry : comps) {
+      if (entry.is_object()) {
+        parsed.emplace_back(entry, "package.json");
+      } else if (entry.is_string()) {
+        std::string rel = entry.get<std::string>();
+        std::vector<std::string> files;
+        if (!rel.empty() && rel.back() == '/') files = ListFolder(dir, rel, ".json", base, "components");
+        else files.push_back(rel);
+        for (auto& file : files) parsed.emplace_back(ParseJson(ReadRelative(dir, file, base, "components"), base, file), file);
+      } else {
+        base.Fail("components", "expected a file, a folder or a component object");
+      }
+    }
+    for (auto& [j, file] : parsed) {
+      if (j.is_object() && j.contains("styles")) {
+        Ctx c = base;
+        c.com = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : file;
+        AddStyles(j["styles"], c);
+        j.erase("styles");
+      }
+    }
+    for (auto& [j, file] : parsed) AddComponent(j, base, file);
   }
 
   // --- cross references, once everything is parsed
@@ -462,6 +468,14 @@ struct PackageLoader {
 
   void ValidateObject(const ObjectDesc& d, const ObjectDesc* parent, Ctx ctx, bool root) {
     if (!root) ctx.obj = ctx.obj.empty() ? d.name : ctx.obj + "/" + d.name;
+    CheckPackageReferences(d, ctx);
+    if (parent) CheckParentReferences(d, *parent, ctx);
+    CheckChildReferences(d, ctx);
+    for (auto& c : d.children) ValidateObject(c, &d, ctx, false);
+  }
+
+  // The components, images, URLs and texts of this package that the object names.
+  void CheckPackageReferences(const ObjectDesc& d, const Ctx& ctx) {
     if (!d.src.empty() && !pkg.components_.count(d.src)) ctx.Fail("src", "no component \"" + d.src + "\" in the package");
     if (!d.image.empty() && !pkg.images_.count(d.image)) ctx.Fail("src", "no image \"" + d.image + "\" in the package");
     if (!d.icon.empty() && !pkg.images_.count(d.icon)) ctx.Fail("icon", "no image \"" + d.icon + "\" in the package");
@@ -476,35 +490,41 @@ struct PackageLoader {
       }
     }
     if (d.kind == ObjectKind::List) CheckUrl(d.item, ctx, "item", true);
-    if (parent) {
-      auto findController = [&](const std::string& name) -> const ControllerDesc* {
-        for (auto& c : parent->controllers) {
-          if (c.name == name) return &c;
-        }
-        return nullptr;
+  }
+
+  // The controllers (gears, a button's controller) and the group the object names in its parent.
+  static void CheckParentReferences(const ObjectDesc& d, const ObjectDesc& parent, const Ctx& ctx) {
+    auto findController = [&](const std::string& name) -> const ControllerDesc* {
+      for (auto& c : parent.controllers) {
+        if (c.name == name) return &c;
+      }
+      return nullptr;
+    };
+    for (auto& g : d.gears) {
+      auto* c = findController(g.controller);
+      if (!c) ctx.Fail("gears", "no controller \"" + g.controller + "\" in the component");
+      auto checkPage = [&](const std::string& page) {
+        bool byName = std::find(c->pages.begin(), c->pages.end(), page) != c->pages.end();
+        bool byIndex = !page.empty() && std::all_of(page.begin(), page.end(), ::isdigit) && page.size() < 6 &&
+                       std::stoi(page) < static_cast<int>(c->pages.size());
+        if (!byName && !byIndex) ctx.Fail("gears." + g.controller, "no page \"" + page + "\"");
       };
-      for (auto& g : d.gears) {
-        auto* c = findController(g.controller);
-        if (!c) ctx.Fail("gears", "no controller \"" + g.controller + "\" in the component");
-        auto checkPage = [&](const std::string& page) {
-          bool byName = std::find(c->pages.begin(), c->pages.end(), page) != c->pages.end();
-          bool byIndex = !page.empty() && std::all_of(page.begin(), page.end(), ::isdigit) && page.size() < 6 &&
-                         std::stoi(page) < static_cast<int>(c->pages.size());
-          if (!byName && !byIndex) ctx.Fail("gears." + g.controller, "no page \"" + page + "\"");
-        };
-        for (auto& p : g.visiblePages) checkPage(p);
-        for (auto& [p, v] : g.position) checkPage(p);
-        for (auto& [p, v] : g.text) checkPage(p);
-        for (auto& [p, v] : g.color) checkPage(p);
-      }
-      if (!d.controller.empty() && !findController(d.controller))
-        ctx.Fail("controller", "no controller \"" + d.controller + "\" in the component");
-      if (!d.group.empty()) {
-        bool found = false;
-        for (auto& s : parent->children) found |= s.name == d.group && s.kind == ObjectKind::Group;
-        if (!found) ctx.Fail("group", "no group \"" + d.group + "\" beside it");
-      }
+      for (auto& p : g.visiblePages) checkPage(p);
+      for (auto& [p, v] : g.position) checkPage(p);
+      for (auto& [p, v] : g.text) checkPage(p);
+      for (auto& [p, v] : g.color) checkPage(p);
     }
+    if (!d.controller.empty() && !findController(d.controller))
+      ctx.Fail("controller", "no controller \"" + d.controller + "\" in the component");
+    if (!d.group.empty()) {
+      bool found = false;
+      for (auto& s : parent.children) found |= s.name == d.group && s.kind == ObjectKind::Group;
+      if (!found) ctx.Fail("group", "no group \"" + d.group + "\" beside it");
+    }
+  }
+
+  // The children the object's transitions animate and its escape button.
+  static void CheckChildReferences(const ObjectDesc& d, const Ctx& ctx) {
     for (auto& t : d.transitions) {
       for (auto& it : t.items) {
         if (it.target.empty()) continue;
@@ -518,7 +538,6 @@ struct PackageLoader {
       for (auto& c : d.children) found |= c.name == d.escapeButton && c.kind == ObjectKind::Button;
       if (!found) ctx.Fail("escapeButton", "no button \"" + d.escapeButton + "\" among the component's children");
     }
-    for (auto& c : d.children) ValidateObject(c, &d, ctx, false);
   }
 
   void Validate() {

@@ -235,6 +235,16 @@ void RopeWorld::KeepPairsInReach() {
     ++kept;
   }
   pairs_.resize(kept);
+  // The side each kept pair starts the step on, which its contact keeps (SolvePairContact).
+  for (int m = 0; m < kept; ++m) {
+    const glm::vec3 &a0 = particles_[pairs_.a[m]].x, &a1 = particles_[pairs_.a[m] + 1].x;
+    const glm::vec3 &b0 = particles_[pairs_.b[m]].x, &b1 = particles_[pairs_.b[m] + 1].x;
+    float s, t;
+    ClosestSegmentParams(a0, a1, b0, b1, s, t);
+    const glm::vec3 diff = glm::mix(a0, a1, s) - glm::mix(b0, b1, t);
+    const float dist = glm::length(diff);
+    pairs_.side[m] = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(a1 - a0, b1 - b0);
+  }
 }
 
 void RopeWorld::SweepChunks() {
@@ -271,18 +281,21 @@ void RopeWorld::PairList::clear() {
   for (auto* v : {&a, &b, &wait, &prev}) v->clear();
   motion.clear();
   radii.clear();
+  side.clear();
 }
 
 void RopeWorld::PairList::reserve(std::size_t n) {
   for (auto* v : {&a, &b, &wait, &prev}) v->reserve(n);
   motion.reserve(n);
   radii.reserve(n);
+  side.reserve(n);
 }
 
 void RopeWorld::PairList::resize(int n) {
   for (auto* v : {&a, &b, &wait, &prev}) v->resize(n);
   motion.resize(n);
   radii.resize(n);
+  side.resize(n);
 }
 
 void RopeWorld::PairList::push_back(int pa, int pb, float closing, float radiusSum, int flags) {
@@ -292,11 +305,13 @@ void RopeWorld::PairList::push_back(int pa, int pb, float closing, float radiusS
   radii.push_back(radiusSum);
   wait.push_back(0);
   prev.push_back(flags);
+  side.emplace_back(0.0f);
 }
 
 void RopeWorld::SolveRopeContacts() {
   const int n = pairs_.size();
   int k = 0;
+  pressed_.clear();
 #if defined(SNARLIX_ROPE_SCREEN)
   // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
@@ -319,11 +334,14 @@ void RopeWorld::SolveRopeContacts() {
   }
 #endif
   for (; k < n; ++k) SolvePairContact(k);
+  // Two taut ropes pressed together are pushed into one another again by each other's other
+  // contacts in the same pass; a second look at just the pressed pairs leaves them apart.
+  for (int pair : pressed_) SolvePairContact(pair, true);
 }
 
-void RopeWorld::SolvePairContact(int pair) {
+void RopeWorld::SolvePairContact(int pair, bool again) {
   int& wait = pairs_.wait[pair];
-  if (wait > 0) {
+  if (wait > 0 && !again) {
     --wait;
     return;
   }
@@ -346,15 +364,26 @@ void RopeWorld::SolvePairContact(int pair) {
   float c = dist - (a0.radius + b0.radius);
   if (c >= 0.0f) {
     // Apart by c: at the step's motion bound they cannot touch for this many more substeps.
-    wait = static_cast<int>(std::min(c / pairs_.motion[pair], 64.0f)) - 1;
+    if (!again) wait = static_cast<int>(std::min(c / pairs_.motion[pair], 64.0f)) - 1;
     return;
   }
+  if (!again) pressed_.push_back(pair);
+  // Two taut ropes wound round each other are pulled into one another by their own chains
+  // harder than a contact pushes them out in one go; once the closest points have changed sides
+  // the plain normal would finish pushing them through, and the winding would be lost. The side
+  // the pair was on when the step began is kept instead: past it, the pair is pushed back the
+  // whole way. (Only pairs that still overlap are judged so, which the eight-wide screen hands
+  // over anyway; a pair cannot cross a whole diameter in one substep at the speed cap.)
+  const glm::vec3 side = pairs_.side[pair];
+  const float along = glm::dot(diff, side);
+  const bool passed = along < 0.0f;
+  if (passed) c = along - (a0.radius + b0.radius);
   const float wa0 = a0.invMass * (1 - s), wa1 = a1.invMass * s;
   const float wb0 = b0.invMass * (1 - t), wb1 = b1.invMass * t;
   const float w = wa0 * (1 - s) + wa1 * s + wb0 * (1 - t) + wb1 * t;
   if (w <= 0.0f) return;
   const float invW = 1.0f / w;
-  glm::vec3 n = dist > 1e-7f ? diff * (1.0f / dist) : FallbackNormal(a1.x - a0.x, b1.x - b0.x);
+  glm::vec3 n = passed || dist <= 1e-7f ? side : diff * (1.0f / dist);
   glm::vec3 dn = n * (-c * invW);
   a0.x += dn * wa0;
   a1.x += dn * wa1;

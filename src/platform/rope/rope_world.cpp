@@ -13,6 +13,8 @@ namespace {
 // length tween hovers around a particle boundary).
 constexpr float kHeadMin = 0.25f;
 constexpr float kHeadMax = 1.25f;
+// Pins this share of the rope between them apart count as pulling it taut (no tethers).
+constexpr float kTautShare = 0.9f;
 
 }  // namespace
 
@@ -23,6 +25,7 @@ RopeWorld::RopeWorld(const SolverDef& def) : def_(def) {
                     sizeof(Chunk) == 36,
                 "sizes named in rope_world.h");
   pairs_.reserve(1024);
+  pressed_.reserve(1024);
   contacts_.reserve(1024);
 }
 
@@ -378,11 +381,35 @@ void RopeWorld::SolveBending(const Rope& r, float h) {
                         SegmentRest(r, k) + SegmentRest(r, k + 1), a, true);
 }
 
+bool RopeWorld::PulledTaut(const Rope& r, float headAlong) const {
+  // Two static pins nearly as far apart as the rope between them is long: the chain hangs
+  // almost straight and cannot stretch much under its own weight, and the tethers would only
+  // yank every particle that bends round another rope straight towards its pin, by the whole
+  // bend at once, which is how a taut wound pair used to slip through itself.
+  const Pin* first = nullptr;
+  for (const Pin& pin : pins_) {
+    if (pin.dynamic || pin.particle < r.first || pin.particle >= r.first + r.active) continue;
+    if (!first) {
+      first = &pin;
+      continue;
+    }
+    auto along = [&](int particle) {
+      const int k = particle - r.first;
+      return k == r.active - 1 ? headAlong : static_cast<float>(k) * r.spacing;
+    };
+    const float rest = kTautShare * std::abs(along(pin.particle) - along(first->particle));
+    const glm::vec3 d = particles_[pin.particle].x - particles_[first->particle].x;
+    return glm::dot(d, d) > rest * rest;
+  }
+  return false;
+}
+
 void RopeWorld::SolveTethers(const Rope& r) {
   // Long-range attachments (Kim et al.): no particle may be further from a pinned particle than
   // the rest length between them. This is what keeps a long chain from stretching under its own
   // weight with only one iteration per substep.
   const float headAlong = static_cast<float>(r.active - 2) * r.spacing + r.headRest;
+  if (PulledTaut(r, headAlong)) return;
   for (const Pin& pin : pins_) {
     if (pin.dynamic || pin.particle < r.first || pin.particle >= r.first + r.active) continue;
     const int ka = pin.particle - r.first;

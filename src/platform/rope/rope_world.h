@@ -194,6 +194,7 @@ class RopeWorld {
     std::vector<float> radii;   // the two ropes' radii added, as the contact test adds them
     std::vector<int> wait;      // substeps this pair cannot touch in, from its last gap
     std::vector<int> prev;      // contact_screen::kPrevA | kPrevB: the segment has a predecessor
+    std::vector<glm::vec3> side;  // from B towards A at the step's start: the side A must stay on
     int size() const { return static_cast<int>(a.size()); }
     void clear();
     void reserve(std::size_t n);
@@ -206,10 +207,12 @@ class RopeWorld {
   void SolveStretch(const Rope& r);
   void SolveBending(const Rope& r, float h);
   void SolveTethers(const Rope& r);
+  bool PulledTaut(const Rope& r, float headAlong) const;
   void SolveRopeContacts();
   // One candidate pair's contact in a substep, exactly as the pass defines it; the eight-wide
   // screen (rope_contact_screen.h) hands it every pair it cannot settle itself.
-  void SolvePairContact(int pair);
+  // `again`: the substep's second look at a pair its first look found pressed (pressed_).
+  void SolvePairContact(int pair, bool again = false);
   void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
   // Drops the candidates whose capsules are further apart than reachLimit_ allows.
@@ -255,6 +258,7 @@ class RopeWorld {
   PairList pairs_;
   std::vector<float> reachLimit_;      // BuildCandidates: per candidate, the gap it may close this step
   std::vector<float> distances_;       // KeepPairsInReach: per candidate, its closest points' distance
+  std::vector<int> pressed_;           // SolveRopeContacts: the pairs this substep found pressed
   std::vector<Contact> contacts_;
   std::vector<int> dedupe_;            // GatherContacts: open-addressing table of contact indices
 };

@@ -1,7 +1,7 @@
 // One desktop frame of the real game in a real window: the runtime's frame, the UI draw list,
 // the renderer and the swap, on whatever GL the window gets (Mesa's llvmpipe under Xvfb here).
-// The first level from a fresh start, its ropes still swinging in (their meshes change every
-// frame, as in play). Real time and the whole process's CPU (llvmpipe's threads included), for
+// The first level from a fresh start, its ropes swinging in, and their meshes uploaded every
+// frame as in play. Real time and the whole process's CPU (llvmpipe's threads included), for
 // the low and the high path. Run under X, e.g.
 //   xvfb-run -a -s "-screen 0 1024x1450x24" build/default/bench/app/bench_window   (a 750 x 1334 window)
 // Without a display it uses SDL's offscreen driver.
@@ -18,8 +18,10 @@
 #include "platform/gui/root.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/rope/rope_mesh_builder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/renderer.h"
 
 namespace {
 
@@ -63,9 +65,13 @@ void RunFrames(benchmark::State& state, plat::render::Quality quality) {
   def.quality = quality;
   def.keepFrame = false;
   plat::render::Renderer renderer(def);
+  d.rt->scene().SetLowDetail(renderer.LowQuality());  // as the desktop shell does
   auto frame = [&] {
     d.window->PumpEvents(d.rt->input(), d.rt->engine());
     d.rt->Frame(plat::Runtime::kFixedStep);
+    // Ropes that came to rest keep their meshes; in play they move, so every frame uploads them.
+    for (plat::RopeMeshBuilder* rope : d.rt->scene().FindObjectsOfType<plat::RopeMeshBuilder>())
+      if (rope->Renderer() && rope->Renderer()->mesh) rope->Renderer()->mesh->Touch();
     d.ui.Clear();
     d.rt->ui().BuildDrawList(d.ui);
     plat::render::FrameInput in;

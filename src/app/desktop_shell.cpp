@@ -86,6 +86,7 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
   }
   if (!screenshot && options.quality == plat::render::Quality::Auto && renderer->LowQuality())
     plat::Log("render: low quality path for " + renderer->GlRenderer() + " (--quality high overrides)");
+  rt.scene().SetLowDetail(renderer->LowQuality());
   plat::Engine& engine = rt.engine();
   window->SyncScreenSize(engine);
   SoundForRun sound(!screenshot);

@@ -259,6 +259,7 @@ int StartWebGame(const WebOptions& options) {
 
     RegisterAllComponents();
     game.rt = std::make_unique<plat::Runtime>(def);
+    game.rt->scene().SetLowDetail(game.renderer->LowQuality());
     game.rt->LoadScene("scenes/board");
     game.canvas->SyncSize(game.rt->engine());
     game.events = std::make_unique<plat::web::PageEvents>(*game.canvas, game.rt->input(), game.rt->engine());

@@ -15,6 +15,27 @@
 using namespace plat;
 using namespace ropetest;
 
+namespace {
+// How far the mesh's vertices lie, at worst, from the tube of `radius` around the particle
+// chain; every normal must be of unit length.
+float WorstOffTube(const Mesh& mesh, const RopeActor& actor, float radius) {
+  std::vector<glm::vec3> pts;
+  actor.CopyPositions(pts);
+  float worst = 0.0f;
+  for (const Vertex& v : mesh.vertices) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      glm::vec3 d = pts[i + 1] - pts[i];
+      float t = std::clamp(glm::dot(v.position - pts[i], d) / glm::dot(d, d), 0.0f, 1.0f);
+      best = std::min(best, glm::length(v.position - (pts[i] + d * t)));
+    }
+    worst = std::max(worst, std::abs(best - radius));
+    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+  }
+  return worst;
+}
+}  // namespace
+
 TEST(RopeMeshBuilderTest, BuildsAClosedTubeAndReusesItsBuffers) {
   RopeBoard b;
   auto& r = b.Add({HeadPos(0, 1), FloorParticle(0.0f)});
@@ -28,19 +49,7 @@ TEST(RopeMeshBuilderTest, BuildsAClosedTubeAndReusesItsBuffers) {
   ASSERT_FALSE(mesh.indices.empty());
   // Every vertex lies on the tube: at the drawn radius from the particle chain.
   const float radius = r.actor->blueprint()->radius * 1.5f;
-  std::vector<glm::vec3> pts;
-  r.actor->CopyPositions(pts);
-  float worst = 0.0f;
-  for (const Vertex& v : mesh.vertices) {
-    float best = 1e9f;
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-      glm::vec3 d = pts[i + 1] - pts[i];
-      float t = std::clamp(glm::dot(v.position - pts[i], d) / glm::dot(d, d), 0.0f, 1.0f);
-      best = std::min(best, glm::length(v.position - (pts[i] + d * t)));
-    }
-    worst = std::max(worst, std::abs(best - radius));
-    ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
-  }
+  const float worst = WorstOffTube(mesh, *r.actor, radius);
   EXPECT_LT(worst, 0.25f * radius);
   const Vertex* data = mesh.vertices.data();
   std::uint64_t rev = mesh.revision;
@@ -108,4 +117,23 @@ TEST(RopeMeshBuilderTest, KeepsItsMeshWhileTheRopeMovesLessThanTheScreenShows) {
     b.solver->World().SetPosition(mid, base);
     mb->Rebuild();  // built at the base again either way
   }
+}
+
+// The low render path's tubes: a ring per particle and fewer sides, the same tube, and the same
+// collision radius (the physics must not see the picture's detail).
+TEST(RopeMeshBuilderTest, LowDetailBuildsAFewTrianglesOfTheSameTube) {
+  RopeBoard b;
+  auto& r = b.Add({HeadPos(0, 1), FloorParticle(0.0f)});
+  auto* mb = r.obj->AddComponent<RopeMeshBuilder>();
+  mb->thicknessScale = 1.5f;
+  b.Step();
+  mb->Rebuild();
+  const Mesh& mesh = *mb->Renderer()->mesh;
+  const std::size_t fullTriangles = mesh.indices.size() / 3;
+  b.scene.SetLowDetail(true);
+  mb->Rebuild();
+  EXPECT_LT(mesh.indices.size() / 3, fullTriangles * 3 / 10);
+  EXPECT_LT(WorstOffTube(mesh, *r.actor, r.actor->blueprint()->radius * 1.5f), 0.25f * r.actor->blueprint()->radius * 1.5f);
+  for (std::uint32_t idx : mesh.indices) ASSERT_LT(idx, mesh.vertices.size());
+  EXPECT_FLOAT_EQ(r.actor->radiusScale, 1.5f);
 }

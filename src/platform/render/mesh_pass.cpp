@@ -46,18 +46,18 @@ Look LookFromName(const std::string& look) {
 }
 
 MeshPass::MeshPass(int shadowMapSize, bool cheap)
-    : lit_("mesh", shaders::kMeshVertex,
-           cheap ? std::string(shaders::kNoShadowMap) + shaders::kMeshFragment : std::string(shaders::kMeshFragment)),
-      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
+    : sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       cheap_(cheap),
       emptyVao_(NewVertexArray()),
       shadowSize_(shadowMapSize) {
   if (cheap_) {
-    flat_ = Program("flat", shaders::kMeshVertex, shaders::kFlatFragment);
     contact_ = Program("contact shadow", shaders::kContactShadowVertex, shaders::kContactShadowFragment);
+  } else {
+    everyLook_.program = Program("mesh", shaders::MeshVertex(""), shaders::MeshFragment(""));
   }
   // Programs cost a compile on software GL, so the first frame makes only what it draws: the
-  // shadow program only with a shadow map, the particle program at the first particle.
+  // shadow program only with a shadow map, the particle program at the first particle, the low
+  // path's programs of each look when it is first drawn.
   if (shadowSize_ > 0) {
     depth_ = Program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowTex_ = NewTexture();
@@ -233,15 +233,40 @@ void MeshPass::RenderShadowMap() {
 }
 
 void MeshPass::SetLights(const ViewSetup& view, bool shadows) {
-  if (flat_.Id() != 0) SetLights(flat_, view, shadows);
-  SetLights(lit_, view, shadows);  // left in use
-  flatInUse_ = false;
+  lightsView_ = view;
+  lightsShadowed_ = shadows && haveShadow_;
+  ++lightsVersion_;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
 }
 
-void MeshPass::SetLights(const Program& p, const ViewSetup& view, bool shadows) {
+MeshPass::MeshProgram& MeshPass::ProgramFor(Look look) {
+  if (!cheap_) return everyLook_;
+  MeshProgram& m = byLook_[static_cast<std::size_t>(look)];
+  if (m.program.Id() != 0) return m;
+  // The floor lit per vertex and the unlit surfaces by the flat shader; every other look alone
+  // in a program of its own: llvmpipe runs every branch of a shader under a mask, so one program
+  // for all would cost every look's pattern on every pixel.
+  const std::string defines = "#define LOOK " + std::to_string(static_cast<int>(look)) + "\n";
+  const std::string name = "mesh (look " + std::to_string(static_cast<int>(look)) + ")";
+  if (look == Look::Floor)
+    m.program = Program(name.c_str(), shaders::MeshVertex(defines + "#define LIGHT_PER_VERTEX\n"),
+                        shaders::FlatFragment(defines));
+  else if (look == Look::Unlit)
+    m.program = Program(name.c_str(), shaders::MeshVertex(defines), shaders::FlatFragment(defines));
+  else
+    m.program = Program(name.c_str(), shaders::MeshVertex(defines), shaders::MeshFragment(defines + "#define NO_SHADOW_MAP\n"));
+  return m;
+}
+
+const Program& MeshPass::UseProgramFor(Look look) {
+  MeshProgram& m = ProgramFor(look);
+  const Program& p = m.program;
   p.Use();
-  p.Set("uViewProj", view.proj * view.view);
-  p.Set("uEye", view.eye);
+  if (m.lightsVersion == lightsVersion_) return p;
+  m.lightsVersion = lightsVersion_;
+  p.Set("uViewProj", lightsView_.proj * lightsView_.view);
+  p.Set("uEye", lightsView_.eye);
   p.Set("uKeyDir", kKeyDir);
   p.Set("uKeyColor", kKeyColor);
   p.Set("uFillDir", kFillDir);
@@ -250,23 +275,15 @@ void MeshPass::SetLights(const Program& p, const ViewSetup& view, bool shadows) 
   p.Set("uSkyAmbient", kSkyAmbient);
   p.Set("uGroundAmbient", kGroundAmbient);
   p.Set("uLightViewProj", lightViewProj_);
-  p.Set("uHasShadow", shadows && haveShadow_ ? 1 : 0);
+  p.Set("uHasShadow", lightsShadowed_ ? 1 : 0);
   p.Set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
   p.Set("uShadow", 0);
-  p.Set("uCheap", cheap_ ? 1 : 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_.Get());
+  return p;
 }
 
 void MeshPass::DrawItem(const Item& it) {
   const Material& m = it.renderer->material;
-  // The low path shades its largest surfaces, the floor and the unlit backdrop, apart.
-  const bool flat = flat_.Id() != 0 && (it.look == Look::Floor || it.look == Look::Unlit);
-  const Program& lit = flat ? flat_ : lit_;
-  if (flat != flatInUse_) {
-    lit.Use();
-    flatInUse_ = flat;
-  }
+  const Program& lit = UseProgramFor(it.look);
   glm::vec4 color = m.Color();
   lit.Set("uModel", it.model);
   lit.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(it.model))));
@@ -343,7 +360,6 @@ void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::v
       }
       DrawSky(sky, true);
       skyDrawn = true;
-      SetLights(view, true);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);

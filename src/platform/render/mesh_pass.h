@@ -2,6 +2,8 @@
 // contact shadows on the floor), every lit mesh and the particles. Internal to the renderer.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,7 @@ struct ViewSetup {
 
 // Material looks, in the order the mesh shader numbers them.
 enum class Look : int { Standard, Floor, Unlit, RopePlain, RopeStriped, RopeBraided, RopeGlossy, RopeDotted };
+inline constexpr std::size_t kLookCount = 8;
 Look LookFromName(const std::string& look);
 
 class MeshPass {
@@ -70,17 +73,28 @@ class MeshPass {
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void Collect(const GameObject& obj, const std::vector<const GameObject*>& excluded, const ViewSetup& view);
+  // A mesh program and the lights it was last given (SetLights counts them).
+  struct MeshProgram {
+    Program program;
+    std::uint64_t lightsVersion = 0;
+  };
   void RenderShadowMap();
-  // Sets the lights on every mesh program; the full one is left in use.
+  // The view and lights every mesh program gets when it is next used.
   void SetLights(const ViewSetup& view, bool shadows);
-  void SetLights(const Program& p, const ViewSetup& view, bool shadows);
+  MeshProgram& ProgramFor(Look look);
+  // The look's program in use, with the current lights.
+  const Program& UseProgramFor(Look look);
   void DrawItem(const Item& item);
   // The casters flattened onto the floor along the key light, dark where they touch it and
   // fading with height; only on pixels where the floor is the visible surface (stencil 1).
   void DrawContactShadows(const ViewSetup& view);
 
-  Program lit_, flat_, depth_, sky_, particle_, contact_;
-  bool flatInUse_ = false;  // which mesh program DrawItem left in use
+  MeshProgram everyLook_;  // the high path's: one program for every look
+  std::array<MeshProgram, kLookCount> byLook_;  // the low path's: one per look, made when first drawn
+  ViewSetup lightsView_;
+  bool lightsShadowed_ = false;
+  std::uint64_t lightsVersion_ = 0;
+  Program depth_, sky_, particle_, contact_;
   bool cheap_;
   float floorY_ = 0.0f;
   bool haveFloor_ = false;

@@ -2,16 +2,11 @@
 
 namespace plat::render::shaders {
 
-const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform int uCheap;
-uniform int uLook;
-uniform vec4 uColor;
+namespace {
+
+// Both stages of the mesh programs light with the same rig and formulas: the fragment stage per
+// pixel, the vertex stage for the low path's floor (LIGHT_PER_VERTEX), so they share this text.
+const char* const kLighting = R"(uniform vec4 uColor;
 uniform float uSmooth;
 uniform float uRim;
 uniform vec3 uEye;
@@ -22,25 +17,45 @@ uniform vec3 uFillColor;
 uniform vec3 uRimColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+
+// Key light wrapped a little round the terminator, fill, a sky/ground ambient and a rim.
+// Shadowed areas keep most of their ambient and some key light: soft, readable shadows.
+vec3 Lighting(vec3 base, vec3 n, vec3 v, float shadow, float cavity, float specPower, float specStrength, vec3 specColor,
+              float rimStrength) {
+  float wrap = 0.25;
+  float key = max((dot(n, uKeyDir) + wrap) / (1.0 + wrap), 0.0);
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 diffuse = base * (ambient * mix(0.8, 1.0, shadow) + uKeyColor * key * mix(0.3, 1.0, shadow) + uFillColor * fill);
+  vec3 h = normalize(uKeyDir + v);
+  float specular = pow(max(dot(n, h), 0.0), specPower) * specStrength * shadow;
+  float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  vec3 rim = uRimColor * fres * rimStrength;
+  return diffuse * cavity + specColor * specular * mix(1.0, cavity, 0.5) + rim;
+}
+)";
+
+// The look: a uniform in the program that draws every look, a constant in one made for a single
+// look (LOOK), so the other looks' code is left out of it.
+const char* const kLookSelect = R"(#ifdef LOOK
+const int uLook = LOOK;
+#else
+uniform int uLook;
+#endif
+)";
+
+const char* const kMeshVertexMain = R"(layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
 out vec3 vLit;
-
-// The low path's floor: the fragment shader's lighting (unshadowed, no pattern) at the vertices.
-// The floor is flat, so only its faint highlight and rim change across it.
-vec3 FloorLight(vec3 world, vec3 n) {
-  vec3 v = normalize(uEye - world);
-  vec3 base = uColor.rgb;
-  float key = max((dot(n, uKeyDir) + 0.25) / 1.25, 0.0);
-  float fill = max(dot(n, uFillDir), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 diffuse = base * (ambient + uKeyColor * key + uFillColor * fill);
-  float specular = pow(max(dot(n, normalize(uKeyDir + v)), 0.0), mix(8.0, 160.0, uSmooth * uSmooth)) * uSmooth * 0.9;
-  vec3 rim = uRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-  return diffuse + vec3(specular) + rim;
-}
 
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
@@ -48,7 +63,14 @@ void main() {
   vNormal = uNormalMat * aNormal;
   vUv = aUv;
   vLight = uLightViewProj * w;
-  vLit = (uCheap == 1 && uLook == 1) ? FloorLight(w.xyz, normalize(vNormal)) : vec3(0.0);
+#ifdef LIGHT_PER_VERTEX
+  // The low path's floor: unshadowed, no pattern. The floor is flat, so only its faint
+  // highlight and rim change across it.
+  vLit = Lighting(uColor.rgb, normalize(vNormal), normalize(uEye - w.xyz), 1.0, 1.0, mix(8.0, 160.0, uSmooth * uSmooth),
+                  uSmooth * 0.9, vec3(1.0), uRim);
+#else
+  vLit = vec3(0.0);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -60,27 +82,15 @@ void main() {
 // Rope uv: u runs once around the tube, v along it in circumferences (square cells stay square).
 // uPat holds the look's pattern numbers in the order the rope materials list them (see
 // mesh_pass.cpp); uRim is the material's rim light.
-const char* const kMeshFragment = R"(in vec3 vWorld;
+const char* const kMeshFragmentMain = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
 out vec4 fragColor;
-uniform int uLook;
-uniform vec4 uColor;
 uniform vec4 uEmission;
-uniform float uSmooth;
 uniform float uMetallic;
 uniform vec4 uPat;
 uniform int uMark;
-uniform float uRim;
-uniform vec3 uEye;
-uniform vec3 uKeyDir;
-uniform vec3 uKeyColor;
-uniform vec3 uFillDir;
-uniform vec3 uFillColor;
-uniform vec3 uRimColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform int uHasShadow;
@@ -204,19 +214,8 @@ void main() {
     base = mix(base, base * 0.22, m);
   }
 
-  float shadow = Shadow(n);
-  float wrap = 0.25;
-  float key = max((dot(n, uKeyDir) + wrap) / (1.0 + wrap), 0.0);
-  float fill = max(dot(n, uFillDir), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  // Shadowed areas keep most of their ambient and some key light: soft, readable shadows.
-  vec3 diffuse = base * (ambient * mix(0.8, 1.0, shadow) + uKeyColor * key * mix(0.3, 1.0, shadow) + uFillColor * fill);
-  vec3 h = normalize(uKeyDir + v);
-  float specular = pow(max(dot(n, h), 0.0), specPower) * specStrength * shadow;
-  vec3 specColor = mix(vec3(1.0), base, uMetallic);
-  float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  vec3 rim = uRimColor * fres * (uRim + fresnelBoost * 0.5);
-  vec3 color = diffuse * cavity + specColor * specular * mix(1.0, cavity, 0.5) + rim;
+  vec3 color = Lighting(base, n, v, Shadow(n), cavity, specPower, specStrength, mix(vec3(1.0), base, uMetallic),
+                        uRim + fresnelBoost * 0.5);
   if (uLook == 6) color += vec3(0.22) * fresnelBoost * pow(max(dot(reflect(-v, n), normalize(vec3(0.2, 1.0, -0.4))), 0.0), 24.0);
   if (uLook == 1) color *= FloorPool();
   fragColor = vec4(Shoulder(color + uEmission.rgb * 0.6), uColor.a);
@@ -226,10 +225,9 @@ void main() {
 // The low path's floor and backdrop, a program of their own: llvmpipe runs every branch of a
 // shader under a mask, so the one above would cost its patterns and shadow taps on every pixel
 // of the largest surfaces. Unlit, or lit per vertex by the vertex shader (vLit).
-const char* const kFlatFragment = R"(in vec2 vUv;
+const char* const kFlatFragmentMain = R"(in vec2 vUv;
 in vec3 vLit;
 out vec4 fragColor;
-uniform int uLook;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 void main() {
@@ -243,6 +241,12 @@ void main() {
   fragColor = vec4(min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2)), uColor.a);
 }
 )";
+
+}  // namespace
+
+std::string MeshVertex(const std::string& defines) { return defines + kLighting + kMeshVertexMain; }
+std::string MeshFragment(const std::string& defines) { return defines + kLookSelect + kLighting + kMeshFragmentMain; }
+std::string FlatFragment(const std::string& defines) { return defines + kLookSelect + kFlatFragmentMain; }
 
 const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;

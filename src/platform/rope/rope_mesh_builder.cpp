@@ -44,10 +44,9 @@ const std::vector<glm::vec2>& RopeMeshBuilder::RingAngles(int s) {
   return ringAngles_;
 }
 
-void RopeMeshBuilder::Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
+void RopeMeshBuilder::Ring(int s, const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
                            float ringRadius, float normalTilt, float v) {
   Mesh& mesh = *renderer_->mesh;
-  const int s = std::max(sides, 3);
   const std::vector<glm::vec2>& angles = RingAngles(s);
   const float ct = std::cos(normalTilt), st = std::sin(normalTilt);
   for (int j = 0; j <= s; ++j) {
@@ -131,8 +130,15 @@ void RopeMeshBuilder::Rebuild() {
     }
     return;
   }
-  const int sub = std::clamp(subdivisions, 1, 16);
-  const int s = std::max(sides, 3);
+  int sub = std::clamp(subdivisions, 1, 16);
+  int s = std::max(sides, 3);
+  if (scene().LowDetail()) {
+    // A software rasteriser pays per triangle, and the game's tubes are a dozen pixels wide
+    // with particles a few pixels apart: a ring per particle and four fifths of the sides look
+    // the same there (a quarter of the triangles).
+    sub = std::max(1, sub / 2);
+    s = std::max(3, (s * 4 + 2) / 5);
+  }
   const int capRings = std::max(2, s / 4);
   const int ringVerts = s + 1;
   // Room for the rope at its full capacity, so a cursor growing it never reallocates mid-play.
@@ -191,7 +197,7 @@ void RopeMeshBuilder::Rebuild() {
   for (int r = capRings; r >= 1; --r) {
     float phi = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(capRings);
     glm::vec3 c = centres_[0] - t0 * (radius * std::sin(phi));
-    Ring(c, nrm, glm::cross(t0, nrm), -t0, radius * std::cos(phi), phi,
+    Ring(s, c, nrm, glm::cross(t0, nrm), -t0, radius * std::cos(phi), phi,
          -radius * std::sin(phi) / circumference);
   }
   for (int i = 0; i < samples; ++i) {
@@ -202,13 +208,13 @@ void RopeMeshBuilder::Rebuild() {
       float l = glm::length(projected);
       nrm = l > 1e-6f ? projected / l : glm::normalize(glm::cross(t, glm::vec3(0.3f, 0.5f, 0.7f)));
     }
-    Ring(centres_[i], nrm, glm::cross(t, nrm), t, radius, 0.0f, along / circumference);
+    Ring(s, centres_[i], nrm, glm::cross(t, nrm), t, radius, 0.0f, along / circumference);
   }
   const glm::vec3 tn = tangents_[samples - 1];
   for (int r = 1; r <= capRings; ++r) {
     float phi = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(capRings);
     glm::vec3 c = centres_[samples - 1] + tn * (radius * std::sin(phi));
-    Ring(c, nrm, glm::cross(tn, nrm), tn, radius * std::cos(phi), phi,
+    Ring(s, c, nrm, glm::cross(tn, nrm), tn, radius * std::cos(phi), phi,
          (along + radius * std::sin(phi)) / circumference);
   }
 

@@ -58,7 +58,7 @@ class RopeMeshBuilder : public Component {
   void SyncRadius();
   // cos and sin of the ring's angles, 0..2 pi in `sides` steps; remade when `sides` changes.
   const std::vector<glm::vec2>& RingAngles(int sides);
-  void Ring(const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
+  void Ring(int sides, const glm::vec3& centre, const glm::vec3& n, const glm::vec3& b, const glm::vec3& along,
             float ringRadius, float normalTilt, float v);
 
   MeshRenderer* renderer_ = nullptr;

@@ -75,6 +75,10 @@ class Scene {
   // none of that work when nothing draws: a headless run never builds a mesh.
   bool Drawn() const { return drawn_; }
   void SetDrawn(bool drawn) { drawn_ = drawn; }
+  // Whether the renderer draws on its low path (software GL, weak GPUs): meshes built at run
+  // time (rope tubes) then use fewer vertices, which such a rasteriser pays for per triangle.
+  bool LowDetail() const { return lowDetail_; }
+  void SetLowDetail(bool low) { lowDetail_ = low; }
 
   // Loading: between BeginLoad and EndLoad, added components and changed active flags wake
   // nothing; EndLoad then runs Awake and OnEnable for every component of the given trees that is
@@ -100,6 +104,7 @@ class Scene {
   int loadDepth_ = 0;
   bool dirtyDead_ = false;
   bool drawn_ = true;
+  bool lowDetail_ = false;
   CurrentInstance<Scene> current_{this};  // last: current once built, until torn down
 };
 

@@ -55,8 +55,18 @@ bool SolutionCheck::PlaysThrough(const levelgen::Board& board, const std::vector
   shipped.level = SlotLevel(board.ropeCount, board.type);
   shipped.board = board;
   shipped.solution = solution;
-  const Tally t = BoardPlayer(*world_).PlaySolution(shipped, NormalPace());
-  return t.won == 1 && t.freedLeft == t.freedUnwound && t.woundStayed == t.wound;
+  // The two ends of what players and machines do: a calm player at full frame rate, and a quick
+  // one on a machine that draws only ten frames a second.
+  struct Setting {
+    Pace pace;
+    float frameTime;
+  };
+  for (const Setting& s : {Setting{NormalPace(), 1.0f / 60.0f}, Setting{FastPace(), 1.0f / 10.0f}}) {
+    world_->frameTime = s.frameTime;
+    const Tally t = BoardPlayer(*world_).PlaySolution(shipped, s.pace);
+    if (t.won != 1 || t.freedLeft != t.freedUnwound || t.woundStayed != t.wound) return false;
+  }
+  return true;
 }
 
 }  // namespace fairness

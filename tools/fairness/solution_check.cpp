@@ -55,8 +55,9 @@ bool SolutionCheck::PlaysThrough(const levelgen::Board& board, const std::vector
   shipped.level = SlotLevel(board.ropeCount, board.type);
   shipped.board = board;
   shipped.solution = solution;
-  // The two ends of what players and machines do: a calm player at full frame rate, and a quick
-  // one on a machine that draws only ten frames a second.
+  // A normal player on a fast machine and a fast player on a slow one: the two ends of what the
+  // fairness figures cover. A wound pair pulled about by a quick carry and stepped in bursts of
+  // six is where a board that plays through at the first can still let a rope go at the second.
   struct Setting {
     Pace pace;
     float frameTime;

@@ -26,7 +26,7 @@ class SolutionCheck {
 
   // True when the solution, played with no put-back at a normal pace at 60 frames per second and
   // at a fast pace at 10, lands every move as the twist model says (freed unwound ropes leave,
-  // wound ones stay) and wins the board both times.
+  // wound ones stay) and wins the board.
   bool PlaysThrough(const levelgen::Board& board, const std::vector<BoardMove>& solution);
 
  private:

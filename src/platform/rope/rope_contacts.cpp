@@ -210,7 +210,8 @@ void RopeWorld::KeepPairsInReach() {
   int k = 0;
 #if defined(SNARLIX_ROPE_SCREEN)
   static const bool lanes = contact_screen::Available();
-  if (lanes) {
+  // Fewer than eight pairs (an empty world has no particles to point at) go the scalar way.
+  if (lanes && n >= 8) {
     contact_screen::Distances(&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), n, distances_.data());
     k = n - n % 8;
   }
@@ -317,7 +318,7 @@ void RopeWorld::SolveRopeContacts() {
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
   // ropes lying on one another affordable.
   static const bool screen = contact_screen::Available();
-  if (screen) {
+  if (screen && n >= 8) {
     const contact_screen::Pairs lanes{&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {

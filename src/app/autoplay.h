@@ -16,14 +16,15 @@ struct AutoplayDef {
   int levels = 1;           // normal levels to play, from the player's current one
   bool challenges = false;  // enter every challenge that is open (and affordable) at a start page
   // Lift-and-put-back tries per move for a rope that crosses nothing but stayed (its contact test
-  // found it touching). The physics is being made fair; then this goes to 0.
-  int putBacks = 3;
+  // found it touching). Off: the ropes keep the rule on every shipped board, and a put-back would
+  // hide a rope that does not. Kept behind --autoplay-putbacks for looking at boards that do not.
+  int putBacks = 0;
 };
 
 // Prints one line per board played and a summary line to the sink:
 //   {"autoplay":true,"level":7,"challenge":false,"result":"win","moves":3,"putbacks":0}
 //   {"autoplay":true,"summary":true,"played":80,"won":80,"challenges_played":0,"challenges_won":0,
-//    "putbacks":2,"rewards":2755,"spent":0,"gold":2755,"currLevel":81,"playerLevel":81}
+//    "putbacks":0,"rewards":2755,"spent":0,"gold":2755,"currLevel":81,"playerLevel":81}
 // ("rewards": the gold the collected windows showed, "spent": challenge prices). After the last
 // level's win the run stops on the window that follows it, so that level's reward is not
 // collected (collecting loads the next board). Returns 0 when every board played was won, 1

@@ -83,7 +83,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       ->needs(autoplay);
   cli.add_option("--autoplay-putbacks", o.autoplayPutBacks,
                  "With --autoplay: lift and put back, up to N times a move, an end whose rope crosses nothing but "
-                 "stayed (default 3; 0 plays only the solution's moves)")
+                 "stayed (default 0: only the solution's moves)")
       ->check(CLI::Range(0, 100))
       ->needs(autoplay);
   script->excludes(autoplay);

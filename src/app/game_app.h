@@ -15,7 +15,7 @@ struct Options {
   std::string script;
   long autoplay = 0;
   bool autoplayChallenges = false;
-  int autoplayPutBacks = 3;
+  int autoplayPutBacks = 0;
   std::optional<std::uint64_t> seed;
   std::string dataDir;
   std::string host = "sim";

@@ -81,4 +81,8 @@ if(NOT gold EQUAL expected)
   message(FATAL_ERROR "gold ${gold}, expected ${expected} from the sheets:\n${summary}")
 endif()
 string(JSON putbacks GET "${summary}" putbacks)
+# Put-backs are off unless asked for: every freed rope must leave at its landing by itself.
+if(NOT putbacks EQUAL 0)
+  message(FATAL_ERROR "${putbacks} put-backs; the autoplay must not need any:\n${summary}")
+endif()
 message(STATUS "${LEVELS} of ${LEVELS} won, gold ${gold}, ${putbacks} put-backs")

@@ -1,7 +1,7 @@
 // Every normal level and every challenge, played by its recorded shortest solution through the
 // driver with the real rope physics (as a player plays: a look at the board first, a pause between
-// moves, and up to three put-backs of an end whose untangled rope stayed), must end in a win. A
-// rope that should leave but keeps touching, or an end the ray cannot reach, fails here.
+// moves, and no put-back of an end whose untangled rope stayed), must end in a win. A rope that
+// should leave but keeps touching, or an end the ray cannot reach, fails here.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,12 +1,26 @@
 // A pair wound once round each other crosses nothing flat, yet the ropes touch, so the contact
 // test keeps both; carried back the way they came they unwind and leave. The physics steps a
-// fixed 1/60 s, so a slow machine (10 frames per second) plays the same.
+// fixed 1/60 s, so a slow machine (10 frames per second) plays the same. Boards that start wound
+// keep their turn while the player only looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "board/runtime_rope.h"
 #include "game/my_game_manager.h"
+#include "platform/engine/resources.h"
+#include "platform/rope/rope_actor.h"
+#include "platform/rope/rope_world.h"
+#include "rules/board_layout.h"
 #include "tests/board/board_world.h"
+#include "tools/levelgen/rest_shape.h"
 
 namespace {
 
@@ -62,3 +76,90 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, WoundPairTest,
                          });
 
 }  // namespace
+
+// The shipped boards that start wound: their rest shapes turn each wound pair once round each
+// other, and that must hold while the player only looks, however long. After a long idle both
+// ropes of every wound pair still touch, their centre lines still cross above the floor as the
+// camera sees them (x-y; the turn slides down its slack, so on short ropes the second crossing lies
+// where both run along the floor), and an end of the pair lifted and put back on its own point (a
+// landing, so a contact test, with the pair still uncrossed flat) leaves both on the board.
+struct WoundStart {
+  int level;
+  std::vector<std::pair<int, int>> pairs;
+  std::vector<int> points;  // where each rope's end starts
+};
+
+std::vector<glm::vec3> Particles(BoardWorld& w, int rope) {
+  plat::RopeWorld& rw = w.Rope(rope).solver->World();
+  const int id = w.Rope(rope).rope->RopeId();
+  std::vector<glm::vec3> out;
+  for (int i = 0; i < rw.ActiveCount(id); ++i) out.push_back(rw.Position(rw.FirstParticle(id) + i));
+  return out;
+}
+
+// Crossings of the two centre lines seen from the front (x-y), counted above the floor's lying
+// part, where the ropes run side by side along the floor and would cross by noise.
+int FrontCrossings(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b, float aboveY) {
+  auto cross = [](glm::vec2 o, glm::vec2 p, glm::vec2 q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+  int n = 0;
+  for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+    if (a[i].y < aboveY || a[i + 1].y < aboveY) continue;
+    const glm::vec2 p0(a[i]), p1(a[i + 1]);
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      if (b[j].y < aboveY || b[j + 1].y < aboveY) continue;
+      const glm::vec2 q0(b[j]), q1(b[j + 1]);
+      if (cross(p0, p1, q0) * cross(p0, p1, q1) < 0 && cross(q0, q1, p0) * cross(q0, q1, p1) < 0) ++n;
+    }
+  }
+  return n;
+}
+
+float SurfaceGap(BoardWorld& w, int a, int b) {
+  const auto pa = Particles(w, a), pb = Particles(w, b);
+  float best = 1e9f;
+  for (const glm::vec3& p : pa)
+    for (const glm::vec3& q : pb) best = std::min(best, glm::distance(p, q));
+  plat::RopeWorld& rw = w.Rope(a).solver->World();
+  return best - rw.Radius(w.Rope(a).rope->RopeId()) - rw.Radius(w.Rope(b).rope->RopeId());
+}
+
+TEST(WoundStartTest, ShippedWoundPairsStayWoundWhileIdle) {
+  // The first short-rope and the first long-rope level that start wound, from the sheet.
+  const auto rows = nlohmann::json::parse(*plat::ReadFile(std::string(SNARLIX_SOURCE_DIR) + "/assets/Config/LevelsConfig.json"));
+  std::vector<WoundStart> starts;
+  std::set<int> typesSeen;
+  for (const auto& r : rows["rows"]) {
+    const int type = r["type"].get<int>();
+    if (typesSeen.contains(type)) continue;
+    WoundStart s{r["level"].get<int>(), {}, {}};
+    const auto numbers = r["levelConfig"].get<std::vector<int>>();
+    for (int k = 0; k < int(numbers.size()); ++k) {
+      levelgen::RestShapeKey key;
+      ASSERT_TRUE(levelgen::DecodeRestShape(type, k, numbers[std::size_t(k)], key));
+      s.points.push_back(key.point);
+      if (key.partner > k) s.pairs.push_back({k, key.partner});
+    }
+    if (s.pairs.empty()) continue;
+    typesSeen.insert(type);
+    starts.push_back(s);
+  }
+  ASSERT_EQ(starts.size(), 2u) << "a short and a long level that start wound";
+  BoardWorld w;
+  w.Start(1);
+  MyGameManager& gm = MyGameManager::Instance();
+  for (const WoundStart& s : starts) {
+    gm.LoadLevel(s.level);
+    w.Frames(2);
+    w.Frames(60 * 10);  // ten seconds of looking
+    const std::size_t ropes = gm.currRopes.size();
+    for (const auto& [a, b] : s.pairs) {
+      const std::string name = "level " + std::to_string(s.level) + ", ropes " + std::to_string(a) + "-" + std::to_string(b);
+      EXPECT_LT(SurfaceGap(w, a, b), 0.01f) << name << ": a wound pair no longer touches";
+      EXPECT_GE(FrontCrossings(Particles(w, a), Particles(w, b), BoardLayout::kFloorY + 0.15f), 1) << name << ": the turn is gone";
+      w.Driver().TapPoint(s.points[std::size_t(a)]);
+      w.Driver().TapPoint(s.points[std::size_t(a)]);
+      w.Frames(30);
+      EXPECT_EQ(gm.currRopes.size(), ropes) << name << ": a wound rope left at a landing";
+    }
+  }
+}

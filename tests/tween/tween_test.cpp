@@ -238,4 +238,24 @@ TEST_F(TweenTest, DestroyingTheObjectKillsItsTweens) {
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+// Object tweens hook the destruction event of their object's scene: once per scene however many
+// tweens there are, and every hook ends with the manager, on the current scene and on any other.
+TEST(TweenManagerTest, HooksEachSceneOnceAndLeavesNoneBehind) {
+  Engine engine;
+  Scene first, second;
+  const std::size_t firstBefore = first.OnObjectDestroyed.Count(), secondBefore = second.OnObjectDestroyed.Count();
+  {
+    TweenManager tweens;
+    auto& a = first.CreateObject("a");
+    auto& b = second.CreateObject("b");
+    tweens.Position(a, glm::vec3(1), 1.0f);
+    tweens.Scale(a, glm::vec3(2), 1.0f);
+    tweens.Position(b, glm::vec3(1), 1.0f);
+    EXPECT_EQ(first.OnObjectDestroyed.Count(), firstBefore + 1);
+    EXPECT_EQ(second.OnObjectDestroyed.Count(), secondBefore + 1);
+  }
+  EXPECT_EQ(first.OnObjectDestroyed.Count(), firstBefore);
+  EXPECT_EQ(second.OnObjectDestroyed.Count(), secondBefore);
+}
+
 }  // namespace

@@ -55,8 +55,19 @@ bool SolutionCheck::PlaysThrough(const levelgen::Board& board, const std::vector
   shipped.level = SlotLevel(board.ropeCount, board.type);
   shipped.board = board;
   shipped.solution = solution;
-  const Tally t = BoardPlayer(*world_).PlaySolution(shipped, NormalPace());
-  return t.won == 1 && t.freedLeft == t.freedUnwound && t.woundStayed == t.wound;
+  // A normal player on a fast machine and a fast player on a slow one: the two ends of what the
+  // fairness figures cover. A wound pair pulled about by a quick carry and stepped in bursts of
+  // six is where a board that plays through at the first can still let a rope go at the second.
+  struct Setting {
+    Pace pace;
+    float frameTime;
+  };
+  for (const Setting& s : {Setting{NormalPace(), 1.0f / 60.0f}, Setting{FastPace(), 1.0f / 10.0f}}) {
+    world_->frameTime = s.frameTime;
+    const Tally t = BoardPlayer(*world_).PlaySolution(shipped, s.pace);
+    if (t.won != 1 || t.freedLeft != t.freedUnwound || t.woundStayed != t.wound) return false;
+  }
+  return true;
 }
 
 }  // namespace fairness

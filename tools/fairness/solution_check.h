@@ -24,9 +24,9 @@ class SolutionCheck {
   SolutionCheck(const SolutionCheck&) = delete;
   SolutionCheck& operator=(const SolutionCheck&) = delete;
 
-  // True when the solution, played at a normal pace at 60 frames per second with no put-back,
-  // lands every move as the twist model says (freed unwound ropes leave, wound ones stay) and
-  // wins the board.
+  // True when the solution, played with no put-back at a normal pace at 60 frames per second and
+  // at a fast pace at 10, lands every move as the twist model says (freed unwound ropes leave,
+  // wound ones stay) and wins the board.
   bool PlaysThrough(const levelgen::Board& board, const std::vector<BoardMove>& solution);
 
  private:

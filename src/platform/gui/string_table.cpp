@@ -67,7 +67,9 @@ std::string StringTable::Format(std::string_view text, const std::vector<std::st
   return out;
 }
 
-StringTable StringTable::Parse(std::string_view text, const std::string& where) {
+namespace {
+
+json ParseTableJson(std::string_view text, const std::string& where) {
   json j;
   try {
     j = json::parse(text);
@@ -80,53 +82,71 @@ StringTable StringTable::Parse(std::string_view text, const std::string& where) 
   for (auto& [k, v] : j.items()) {
     if (k != "authored" && k != "languages" && k != "texts") Fail(where, k, "unknown field");
   }
+  return j;
+}
+
+// The authored language first, then the others in the file's order, each once.
+std::vector<std::string> ReadLanguages(const json& j, const std::string& authored, const std::string& where) {
+  if (!j.contains("languages") || !j["languages"].is_array()) Fail(where, "languages", "expected a list of language names");
+  std::vector<std::string> languages{authored};
+  for (auto& l : j["languages"]) {
+    if (!l.is_string() || l.get<std::string>().empty()) Fail(where, "languages", "expected language names");
+    auto name = l.get<std::string>();
+    if (name == authored) continue;
+    if (std::find(languages.begin(), languages.end(), name) != languages.end())
+      Fail(where, "languages", "\"" + name + "\" listed twice");
+    languages.push_back(name);
+  }
+  return languages;
+}
+
+// One key's texts in the order of `languages`: every listed language, no other, none empty, and
+// the same placeholders as the authored text.
+std::vector<std::string> ReadTextRow(const std::string& key, const json& entry, const std::vector<std::string>& languages,
+                                     const std::string& where) {
+  const std::string field = "texts." + key;
+  if (key.empty()) Fail(where, "texts", "a key must not be empty");
+  if (!entry.is_object()) Fail(where, field, "expected {language: text}");
+  for (auto& [lang, v] : entry.items()) {
+    if (std::find(languages.begin(), languages.end(), lang) == languages.end())
+      Fail(where, field + "." + lang, "a language the table does not list");
+  }
+  std::vector<std::string> row;
+  std::vector<int> authoredPh;
+  for (const auto& lang : languages) {
+    auto it = entry.find(lang);
+    if (it == entry.end()) Fail(where, field + "." + lang, "missing");
+    if (!it->is_string()) Fail(where, field + "." + lang, "expected text");
+    auto s = it->get<std::string>();
+    if (s.empty()) Fail(where, field + "." + lang, "empty");
+    auto ph = StringTable::Placeholders(s);
+    if (std::count(ph.begin(), ph.end(), -1) > 0) Fail(where, field + "." + lang, "a brace outside a {n} placeholder");
+    if (row.empty()) {
+      authoredPh = ph;
+    } else {
+      std::vector<int> a = authoredPh, b = ph;
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      if (a != b)
+        Fail(where, field + "." + lang,
+             "placeholders " + Describe(ph) + " differ from the " + languages.front() + " text's " + Describe(authoredPh));
+    }
+    row.push_back(std::move(s));
+  }
+  return row;
+}
+
+}  // namespace
+
+StringTable StringTable::Parse(std::string_view text, const std::string& where) {
+  json j = ParseTableJson(text, where);
   StringTable t;
   if (!j.contains("authored") || !j["authored"].is_string() || j["authored"].get<std::string>().empty())
     Fail(where, "authored", "expected the name of the language the package is written in");
   t.authored_ = j["authored"].get<std::string>();
-  if (!j.contains("languages") || !j["languages"].is_array()) Fail(where, "languages", "expected a list of language names");
-  t.languages_.push_back(t.authored_);
-  for (auto& l : j["languages"]) {
-    if (!l.is_string() || l.get<std::string>().empty()) Fail(where, "languages", "expected language names");
-    auto name = l.get<std::string>();
-    if (name == t.authored_) continue;
-    if (std::find(t.languages_.begin(), t.languages_.end(), name) != t.languages_.end())
-      Fail(where, "languages", "\"" + name + "\" listed twice");
-    t.languages_.push_back(name);
-  }
+  t.languages_ = ReadLanguages(j, t.authored_, where);
   if (!j.contains("texts") || !j["texts"].is_object()) Fail(where, "texts", "expected {key: {language: text}}");
-  for (auto& [key, entry] : j["texts"].items()) {
-    const std::string field = "texts." + key;
-    if (key.empty()) Fail(where, "texts", "a key must not be empty");
-    if (!entry.is_object()) Fail(where, field, "expected {language: text}");
-    for (auto& [lang, v] : entry.items()) {
-      if (std::find(t.languages_.begin(), t.languages_.end(), lang) == t.languages_.end())
-        Fail(where, field + "." + lang, "a language the table does not list");
-    }
-    std::vector<std::string> row;
-    std::vector<int> authoredPh;
-    for (const auto& lang : t.languages_) {
-      auto it = entry.find(lang);
-      if (it == entry.end()) Fail(where, field + "." + lang, "missing");
-      if (!it->is_string()) Fail(where, field + "." + lang, "expected text");
-      auto s = it->get<std::string>();
-      if (s.empty()) Fail(where, field + "." + lang, "empty");
-      auto ph = Placeholders(s);
-      if (std::count(ph.begin(), ph.end(), -1) > 0) Fail(where, field + "." + lang, "a brace outside a {n} placeholder");
-      if (row.empty()) {
-        authoredPh = ph;
-      } else {
-        std::vector<int> a = authoredPh, b = ph;
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        if (a != b)
-          Fail(where, field + "." + lang,
-               "placeholders " + Describe(ph) + " differ from the " + t.authored_ + " text's " + Describe(authoredPh));
-      }
-      row.push_back(std::move(s));
-    }
-    t.texts_[key] = std::move(row);
-  }
+  for (auto& [key, entry] : j["texts"].items()) t.texts_[key] = ReadTextRow(key, entry, t.languages_, where);
   return t;
 }
 

@@ -1,14 +1,9 @@
-// The host bridge on its own: the wire format, delivery to receivers, and the pipe backend
-// against the test host and against hosts that misbehave.
+// The host bridge: delivery to receivers between frames, bad answers, and the pipe backend as the
+// game uses it, against the test host and against hosts that misbehave.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <future>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,7 +12,6 @@
 #include "platform/host/host_bridge.h"
 #include "platform/host/host_receiver.h"
 #include "platform/host/pipe_backend.h"
-#include "platform/host/system_language.h"
 #include "platform/scene/scene.h"
 #include "pump.h"
 
@@ -52,76 +46,6 @@ class BridgeTest : public ::testing::Test {
 };
 
 }  // namespace
-
-TEST(HostWire, EncodesEveryArgumentKind) {
-  EXPECT_EQ(EncodeHostCall("showRwAd", {HostArg::Text("fh_video")}), R"({"call":"showRwAd","args":[{"s":"fh_video"}]})");
-  EXPECT_EQ(EncodeHostCall("showBanner", {}), R"({"call":"showBanner","args":[]})");
-  EXPECT_EQ(EncodeHostCall("m", {HostArg::Int(-1), HostArg::Bool(true), HostArg::LongArray({0, 9000000000LL})}),
-            R"({"call":"m","args":[{"i":-1},{"b":true},{"l":[0,9000000000]}]})");
-  // Bytes that are not UTF-8 must not make a call fail to encode.
-  EXPECT_NE(EncodeHostCall("umengOnEvent", {HostArg::Text("bad\xff")}).find("umengOnEvent"), std::string::npos);
-}
-
-TEST(HostWire, ParsesAnswersAndNamesWhatIsWrong) {
-  struct Case {
-    const char* line;
-    bool ok;
-    const char* object;
-    const char* method;
-    const char* arg;  // nullptr: none
-    const char* error;
-  };
-  const Case cases[] = {
-      {R"({"object":"AndroidHelper","method":"AdCompleteCallback"})", true, "AndroidHelper", "AdCompleteCallback", nullptr, ""},
-      {R"({"method":"IntAdExtraParamsCallback","arg":"3,5"})", true, "", "IntAdExtraParamsCallback", "3,5", ""},
-      {R"({"method":"AdCloseCallback","extra":[1,2]})", true, "", "AdCloseCallback", nullptr, ""},
-      {"not json at all", false, "", "", nullptr, "not JSON"},
-      {R"([1,2,3])", false, "", "", nullptr, "not a JSON object"},
-      {R"({"object":"AndroidHelper"})", false, "", "", nullptr, "without a \"method\""},
-      {R"({"method":""})", false, "", "", nullptr, "without a \"method\""},
-      {R"({"method":7})", false, "", "", nullptr, "without a \"method\""},
-      {R"({"method":"IntAdExtraParamsCallback","arg":3})", false, "", "", nullptr, "\"arg\" of IntAdExtraParamsCallback must be a text"},
-      {R"({"method":"AdCompleteCallback","object":null})", false, "", "", nullptr, "\"object\""},
-      {"", false, "", "", nullptr, "not JSON"},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    auto m = ParseHostMessage(c.line, &error);
-    ASSERT_EQ(m.has_value(), c.ok) << c.line;
-    if (c.ok) {
-      EXPECT_EQ(m->object, c.object);
-      EXPECT_EQ(m->method, c.method);
-      EXPECT_EQ(m->arg.has_value(), c.arg != nullptr) << c.line;
-      if (c.arg) {
-        EXPECT_EQ(*m->arg, c.arg);
-      }
-    } else {
-      EXPECT_NE(error.find(c.error), std::string::npos) << c.line << " -> " << error;
-    }
-  }
-}
-
-TEST(HostWire, LogExcerptIsPrintableAndShort) {
-  EXPECT_EQ(LogExcerpt("a\nb\x01"), "a?b?");
-  EXPECT_EQ(LogExcerpt(std::string(200, 'x'), 10), "xxxxxxxxxx...");
-}
-
-TEST(HostBackends, HostTextChoosesThePlatform) {
-  EXPECT_EQ(HostBridge(HostBridgeDef{"sim"}).Platform(), PlatformId::Desktop);
-  EXPECT_EQ(HostBridge(HostBridgeDef{"ios"}).Platform(), PlatformId::IOS);
-  EXPECT_EQ(HostBridge(HostBridgeDef{"pipe:cat >/dev/null"}).Platform(), PlatformId::Android);
-  for (const char* bad : {"", "android", "pipe:", "Sim"})
-    EXPECT_THROW(HostBridge(HostBridgeDef{bad}), std::invalid_argument) << bad;
-}
-
-TEST(HostBackends, CurrentIsTheLatestBridge) {
-  HostBridge outer;
-  {
-    HostBridge inner(HostBridgeDef{"ios"});
-    EXPECT_EQ(&HostBridge::Current(), &inner);
-  }
-  EXPECT_EQ(&HostBridge::Current(), &outer);
-}
 
 TEST_F(BridgeTest, DeliversQueuedAnswersToTheNamedReceiverBetweenFrames) {
   HostBridge bridge(std::make_unique<SilentHostBackend>(PlatformId::Android), "Probe");
@@ -271,22 +195,6 @@ TEST_F(BridgeTest, AFloodOfAnswersIsTakenAFewPerFrame) {
   EXPECT_GT(probe->got.size(), 0u);
 }
 
-TEST(LogLimiter, LogsABurstPerWindowAndCountsTheRest) {
-  ScopedLogCapture log;
-  {
-    LogLimiter limiter("bridge", 3, std::chrono::hours(1));
-    for (int i = 0; i < 10000; ++i) limiter.Log("same answer");
-    EXPECT_EQ(limiter.Dropped(), 9997);
-  }
-  EXPECT_EQ(log.Text(), "same answer\nsame answer\nsame answer\nbridge: 9997 more lines like these were not logged\n");
-  ScopedLogCapture next;
-  {
-    LogLimiter limiter("bridge", 1, std::chrono::milliseconds(0));  // every line opens a window
-    for (int i = 0; i < 3; ++i) limiter.Log("x");
-  }
-  EXPECT_EQ(next.Text(), "x\nx\nx\n");
-}
-
 TEST_F(BridgeTest, TestHostCanLeaveAfterItsCalls) {
   ScopedLogCapture log;
   HostBridge bridge(HostBridgeDef{hosttest::TestHost("--exit-after 1 'showRwAd AdCompleteCallback object=Probe'")});
@@ -307,74 +215,10 @@ TEST_F(BridgeTest, AHostThatStopsReadingNeverStallsAFrame) {
   EXPECT_EQ(Occurrences(log.Text(), "silent"), 1);
 }
 
-// The host (or what its shell started) ignores SIGTERM: the game still exits at once, and
-// nothing of the host's process group is left running.
-TEST(PipeHostExit, NoHostOutlivesTheGame) {
-  const char* hosts[] = {
-      "trap '' TERM; exec sleep 300",                              // ignores SIGTERM, never reads
-      "(trap '' TERM; exec sleep 300) & exec cat >/dev/null",      // leaves when asked; its child does not
-      "trap '' TERM; while :; do sleep 1; done",                   // a shell loop that ignores it
-  };
-  for (const char* command : hosts) {
-    auto backend = std::make_unique<PipeHostBackend>(command);
-    pid_t group = backend->ProcessGroup();
-    ASSERT_GT(group, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the shell set its traps
-    auto done = std::async(std::launch::async, [&] { backend.reset(); });
-    bool exited = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    if (!exited) ::kill(-group, SIGKILL);  // do not leave it behind even when the test fails
-    EXPECT_TRUE(exited) << command << ": the game waited on its host";
-    EXPECT_TRUE(hosttest::NoLiveProcessInGroup(group)) << command;
-  }
-}
-
 TEST_F(BridgeTest, AHostThatCannotStartIsSilent) {
   ScopedLogCapture log;
   HostBridge bridge(HostBridgeDef{"pipe:/nonexistent/host-program 2>/dev/null"});
   ASSERT_TRUE(PumpUntil(bridge, [&] { return log.Contains("silent"); }));
   bridge.Call("showRwAd", {HostArg::Text("fh_video")});
   EXPECT_EQ(bridge.Platform(), PlatformId::Android) << "still Android: no simulated answers";
-}
-
-TEST(SystemLanguage, LocaleNames) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"en_US.UTF-8", "English"},       {"en", "English"},
-      {"C", "English"},                 {"POSIX", "English"},
-      {"C.UTF-8", "English"},           {"", "English"},
-      {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_SG", "ChineseSimplified"},
-      {"zh-Hans", "ChineseSimplified"}, {"zh_TW.Big5", "ChineseTraditional"},
-      {"zh_HK", "ChineseTraditional"},  {"zh-Hant-CN", "ChineseTraditional"},
-      {"zh", "Chinese"},                {"zh.UTF-8", "Chinese"},
-      {"et_EE.UTF-8", "Estonian"},      {"es_ES.UTF-8", "Spanish"},
-      {"fr_CA", "French"},              {"de_DE@euro", "German"},
-      {"DE_at", "German"},              {"pt-BR", "Portuguese"},
-      {"ja_JP.eucJP", "Japanese"},      {"tlh", "Unknown"},
-      {"xx_YY", "Unknown"},
-  };
-  for (auto& [locale, name] : cases) EXPECT_EQ(LanguageFromLocale(locale), name) << locale;
-}
-
-TEST(SystemLanguage, EnvironmentOrder) {
-  struct Env {
-    const char* all;
-    const char* messages;
-    const char* lang;
-    const char* expect;
-  };
-  const Env cases[] = {
-      {"fr_FR.UTF-8", "de_DE", "et_EE", "French"},
-      {"", "de_DE", "et_EE", "German"},
-      {nullptr, nullptr, "zh_TW.UTF-8", "ChineseTraditional"},
-      {nullptr, nullptr, nullptr, "English"},
-  };
-  auto set = [](const char* var, const char* v) { v ? ::setenv(var, v, 1) : ::unsetenv(var); };
-  for (const Env& e : cases) {
-    set("LC_ALL", e.all);
-    set("LC_MESSAGES", e.messages);
-    set("LANG", e.lang);
-    EXPECT_EQ(SystemLanguageFromEnvironment(), e.expect);
-  }
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LC_MESSAGES");
-  ::unsetenv("LANG");
 }

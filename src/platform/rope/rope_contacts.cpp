@@ -317,7 +317,9 @@ void RopeWorld::SolveRopeContacts() {
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
   // ropes lying on one another affordable.
   static const bool screen = contact_screen::Available();
-  if (screen) {
+  // Fewer than eight pairs never reach the screen (and with no particles there is no array to
+  // point it at).
+  if (screen && n >= 8) {
     const contact_screen::Pairs lanes{&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {

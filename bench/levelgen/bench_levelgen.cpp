@@ -33,8 +33,10 @@ BENCHMARK(BM_SolveTwistsFourRopes);
 
 // One of the longest boards: two pairs that start wound, ten moves.
 void BM_SolveTwistsTwoWoundPairs(benchmark::State& state) {
-  levelgen::Board board{4, 0, {3, 0, 5, 1}, {1, 0, 3, 2}};
-  board.woundWith = {-1, -1, -1, -1};
+  levelgen::Board board{4, 0, {3, 0, 5, 1}, {3, 0, 2, 1}};
+  board.woundWith = {2, 3, 0, 1};
+  board.winding = {-2, 2, -2, 2};
+  if (levelgen::Twists::Solve(board)->size() != 10) state.SkipWithError("not a ten-move board");
   for (auto _ : state) benchmark::DoNotOptimize(levelgen::Twists::Solve(board));
 }
 BENCHMARK(BM_SolveTwistsTwoWoundPairs)->Unit(benchmark::kMillisecond);

@@ -21,7 +21,8 @@
 // Beside these synthetic layouts, the same run times the game's own 94 boards (game_boards.h):
 // filter with --benchmark_filter=GameBoard or =Bullet... as usual. `bench_rope --board_checksums`
 // times nothing: it prints a hash of every board's particles over 120 frames, to show that a
-// change meant only for speed leaves the simulation bit for bit the same.
+// change meant only for speed leaves the simulation bit for bit the same; with `--scalar` after
+// it, the solver's eight-wide paths are off (their output must not change).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "bullet_ropes.h"
 #include "game_boards.h"
 #include "platform/rope/rope.h"
+#include "platform/rope/rope_contact_screen.h"
 #include "platform/scene/scene.h"
 #include "rules/board_layout.h"
 
@@ -179,7 +181,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--board_checksums") {
+  if (argc >= 2 && std::string(argv[1]) == "--board_checksums") {
+    if (argc == 3 && std::string(argv[2]) == "--scalar") plat::contact_screen::SetEnabled(false);
     gameboards::PrintBoardChecksums(120);
     return 0;
   }

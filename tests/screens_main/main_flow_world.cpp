@@ -118,6 +118,13 @@ void World::Move(int from, int to) {
   driver_->TapPoint(to);
 }
 
+void World::BuyChallenge(int n) {
+  Click("MainView/btnChallenge");
+  if (!Showing("ChallengeView")) ADD_FAILURE() << "the challenge list did not open";
+  Click("ChallengeView/list/" + std::to_string(n - 1) + "/btnChallenge");
+  if (!MyGameManager::Instance().IsChallengeLevel()) ADD_FAILURE() << "challenge " << n << " did not start";
+}
+
 void World::WinBoard(int from) {
   std::size_t wins = Events("win").size();
   Move(from, 5);

@@ -52,6 +52,9 @@ class World {
   void WinBoard(int from = 2);
   // A move that keeps the ropes crossed, from point `from` to point `to`.
   void Move(int from, int to);
+  // Opens the challenge list from the main window's start page and starts challenge n for gold;
+  // fails the test when the list does not open or the challenge does not start.
+  void BuyChallenge(int n);
   // The host answers a rewarded video as completed (delivered at the next frame).
   void CompleteVideo();
   void CloseVideo();

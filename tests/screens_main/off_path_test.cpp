@@ -61,12 +61,6 @@ void StartIfOnStartPage(World& w) {
   if (w.Page("MainView", "start") == kStartPage) w.Click("MainView/btnStart");
 }
 
-void BuyChallenge(World& w, int n) {
-  w.Click("MainView/btnChallenge");
-  w.Click("ChallengeView/list/" + std::to_string(n - 1) + "/btnChallenge");
-  ASSERT_TRUE(Gm().IsChallengeLevel());
-}
-
 // What a load leaves on the board: which end each point records, the lifted end, a running end
 // animation, and where the ends are (to the millimetre).
 struct BoardState {
@@ -115,7 +109,7 @@ struct LoadCase {
 TEST(LevelLoadTest, EveryLoadDropsALiftedEndAndLeavesTheBoardOfAFreshLoad) {
   auto normal = [](World& w) { w.Click("MainView/btnStart"); };
   auto timeChallenge = [](World& w) {
-    BuyChallenge(w, mainflow::kTimeChallenge);
+    w.BuyChallenge(mainflow::kTimeChallenge);
     w.Click("MainView/btnStart");
   };
   auto loseOnTime = [](World& w) {
@@ -131,7 +125,7 @@ TEST(LevelLoadTest, EveryLoadDropsALiftedEndAndLeavesTheBoardOfAFreshLoad) {
          w.CompleteVideo();
        }},
       {"a challenge from the list (an end lifted on the start page)", [](World&) {},
-       [](World& w) { BuyChallenge(w, mainflow::kStepChallenge); }},
+       [](World& w) { w.BuyChallenge(mainflow::kStepChallenge); }},
       {"restart a challenge", timeChallenge, [](World& w) { w.Click("MainView/btnRestart"); }},
       {"retry a lost challenge",
        timeChallenge,
@@ -216,7 +210,7 @@ TEST(WinRoutingTest, ARestartOrSkipInTheSecondAfterAWinCancelsTheWinsRouting) {
   {
     SCOPED_TRACE("restart a won time challenge");
     World w(OnLevel3);
-    BuyChallenge(w, mainflow::kTimeChallenge);
+    w.BuyChallenge(mainflow::kTimeChallenge);
     w.Click("MainView/btnStart");
     w.Wait(3.0f);
     w.WinBoard();
@@ -380,7 +374,7 @@ TEST(BoardInputTest, APressOnAWindowIsNotABoardPress) {
 
 TEST(BoardInputTest, ATimeChallengeTakesMovesOnlyWhileItsClockRuns) {
   World w(OnLevel3);
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.BuyChallenge(mainflow::kTimeChallenge);
   w.ClearEvents();
   w.Driver().TapPoint(2);
   w.Driver().TapPoint(5);
@@ -404,7 +398,7 @@ TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
     OnLevel3(info);
     info.SetGolds(5000);  // two challenges in a row
   });
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.BuyChallenge(mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
   ASSERT_NE(w.Page("MainView", "start"), kStartPage);
@@ -424,7 +418,7 @@ TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
 
 TEST(BoardInputTest, TheExitDialogStopsATimeChallengesClock) {
   World w(OnLevel3);
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.BuyChallenge(mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");

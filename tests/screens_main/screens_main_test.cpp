@@ -37,13 +37,6 @@ plat::gui::GComponent& ChallengeItem(World& w, int n) {
 
 bool Shown(plat::gui::GComponent& item, const char* child) { return item.Child(child).IsShown(); }
 
-// Opens the challenge list from the main window's start page and starts challenge n for gold.
-void BuyChallenge(World& w, int n) {
-  w.Click("MainView/btnChallenge");
-  ASSERT_TRUE(w.Showing("ChallengeView"));
-  w.Click("ChallengeView/list/" + std::to_string(n - 1) + "/btnChallenge");
-}
-
 // Runs frames while the key bar of a normal win fills; a window the build does not have yet ends
 // the routing handler with the framework's exception, which is what the test then checks.
 std::string RouteAfterBar(World& w, float seconds = kBar) {
@@ -201,7 +194,7 @@ TEST(MainFlowScenario, PlayerLevelTenOpensChallengeOneWhichIsBoughtWonScoredAndP
   w.Click("WinView/btnNo");
   ASSERT_EQ(Info().Golds(), 60);
 
-  BuyChallenge(w, 1);
+  w.BuyChallenge(1);
   EXPECT_EQ(Info().Golds(), 60 - mainflow::kChallengeCost);
   EXPECT_FALSE(w.Showing("ChallengeView"));
   EXPECT_TRUE(w.Showing("MainView"));
@@ -262,7 +255,7 @@ TEST(MainFlowScenario, PlayerLevelTenOpensChallengeOneWhichIsBoughtWonScoredAndP
 
 TEST(MainFlowScenario, ATimeChallengeWonWithTwoSecondsLeftScoresEighteenSeconds) {
   World w(TimeChallengeOpen);
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.BuyChallenge(mainflow::kTimeChallenge);
   EXPECT_EQ(w.Text("MainView", "txtType"), "剩余时间");
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:20");
   w.Wait(2.0f);
@@ -293,7 +286,7 @@ TEST(MainFlowScenario, ATimeChallengeWonWithTwoSecondsLeftScoresEighteenSeconds)
 
 TEST(MainFlowScenario, ATimeChallengeRunsOutShowsTheFailWindowWhoseRetryAndGiveUpWork) {
   World w(TimeChallengeOpen);
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.BuyChallenge(mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(19.7f);
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:0");
@@ -432,7 +425,7 @@ TEST(MainViewTest, TheGoldCounterCountsToTheNewTotalAndTheShopMarkerFollowsTwoTh
 
 TEST(MainViewTest, RestartingATimeChallengeStopsItsClockUntilTheNextStartTap) {
   World w(TimeChallengeOpen);
-  BuyChallenge(w, mainflow::kTimeChallenge);
+  w.BuyChallenge(mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
@@ -635,7 +628,7 @@ TEST(ChallengeViewTest, ShowingTheListThreeTimesThenOneClickStartsOnceForTheExac
     w.Click("ChallengeView/btnClose");
   }
   w.ClearEvents();
-  BuyChallenge(w, 1);
+  w.BuyChallenge(1);
   EXPECT_EQ(Info().Golds(), 0) << "gold equal to the cost is enough";
   EXPECT_EQ(w.Events("level").size(), 1u);
   EXPECT_EQ(w.CountCalls("umengOnEvent(Challenge_u,2)"), 1) << "the list button, with the player's level";
@@ -651,7 +644,7 @@ TEST(ChallengeWinViewTest, TheResultCountsEveryWonChallenge) {
     info.SetChallengeLevelState(9, 1);
     info.SetChallengeLevelState(6, -1);
   });
-  BuyChallenge(w, 1);
+  w.BuyChallenge(1);
   w.Click("MainView/btnStart");
   w.WinBoard();
   w.Wait(kBar);

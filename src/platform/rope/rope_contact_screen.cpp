@@ -1,5 +1,5 @@
-// Compiled with -mavx2 (see CMakeLists.txt); called only when Available() says the processor
-// has it. What each lane computes and why it equals the scalar pass: rope_contact_screen.h.
+// Compiled with -mavx2 (see CMakeLists.txt); called only while Enabled(), which needs the
+// processor to have it (the switch itself lives in rope_contacts.cpp, built for any x86-64). What each lane computes and why it equals the scalar pass: rope_contact_screen.h.
 #include "platform/rope/rope_contact_screen.h"
 
 #if defined(SNARLIX_ROPE_SCREEN)
@@ -86,8 +86,6 @@ inline __m256 Distance(const Lanes& a0, const Lanes& a1, const Lanes& b0, const 
 
 }  // namespace
 
-bool Available() { return __builtin_cpu_supports("avx2"); }
-
 void Distances(const float* particles, const int* a, const int* b, int n, float* out) {
   for (int k = 0; k + 8 <= n; k += 8) {
     const Lanes a0 = Gather(particles, a + k, 0), a1 = Gather(particles, a + k, 1);
@@ -97,7 +95,7 @@ void Distances(const float* particles, const int* a, const int* b, int n, float*
   }
 }
 
-unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin) {
+unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin, float substeps, Near& out) {
   __m256 inside = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(end - begin), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   __m256 mid[3];
   for (int axis = 0; axis < 3; ++axis) {
@@ -115,7 +113,14 @@ unsigned NearSegments(const Segments& in, int a, int begin, int end, float margi
   bound = _mm256_add_ps(_mm256_add_ps(bound, _mm256_set1_ps(in.radius[a])), _mm256_loadu_ps(in.radius + begin));
   bound = _mm256_add_ps(bound, threshold);
   const __m256 far = Less(_mm256_mul_ps(bound, bound), Dot(Lanes{mid[0], mid[1], mid[2]}, Lanes{mid[0], mid[1], mid[2]}));
-  return overlap & ~static_cast<unsigned>(_mm256_movemask_ps(far));
+  const unsigned near = overlap & ~static_cast<unsigned>(_mm256_movemask_ps(far));
+  if (near == 0) return 0;
+  // motion = std::max(reaches / substeps, 1 mm), std::max as (x < 1e-3 ? 1e-3 : x).
+  const __m256 reaches = _mm256_add_ps(_mm256_set1_ps(in.reach[a]), _mm256_loadu_ps(in.reach + begin));
+  _mm256_storeu_ps(out.motion, _mm256_max_ps(_mm256_set1_ps(1e-3f), _mm256_div_ps(reaches, _mm256_set1_ps(substeps))));
+  _mm256_storeu_ps(out.limit, threshold);
+  _mm256_storeu_ps(out.radii, _mm256_add_ps(_mm256_set1_ps(in.radius[a]), _mm256_loadu_ps(in.radius + begin)));
+  return near;
 }
 
 int ScreenEight(const Pairs& in, int k) {

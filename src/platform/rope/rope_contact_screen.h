@@ -45,16 +45,29 @@ struct Segments {
   const float* radius;  // its first particle's radius
 };
 
-// Whether this processor runs ScreenEight (AVX2, built for x86-64 only).
+// Whether this processor runs the eight-wide paths (AVX2, built for x86-64 only).
 bool Available();
+// Whether the solver uses them: from the start wherever they are available. Tests switch them
+// off to compare with the scalar pass; switching on where they are not available does nothing.
+bool Enabled();
+void SetEnabled(bool on);
 // For the pairs [0, n - n % 8) of segments (a[k], a[k] + 1) and (b[k], b[k] + 1): the distance
 // of their closest points, as glm::length(mix(a0, a1, s) - mix(b0, b1, t)) after
 // ClosestSegmentParams, or -1 where a segment is degenerate (the scalar test's own branch).
 void Distances(const float* particles, const int* a, const int* b, int n, float* out);
+
+// What the broad phase keeps of each segment that may meet: per lane, the pair's closing motion
+// per substep, the gap it may close this step and the two radii added.
+struct Near {
+  float motion[8];
+  float limit[8];
+  float radii[8];
+};
+
 // Bit m set when segment begin + m of [begin, end) (at most 8) may meet segment `a` this step:
 // their boxes overlap and their midpoints are within both half lengths, both radii, both reaches
-// and `margin`, computed as RopeWorld::BuildCandidates does.
-unsigned NearSegments(const Segments& segments, int a, int begin, int end, float margin);
+// and `margin`; `out` gets the lanes' figures. Computed as RopeWorld::NearSegments's scalar loop.
+unsigned NearSegments(const Segments& segments, int a, int begin, int end, float margin, float substeps, Near& out);
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
 int ScreenEight(const Pairs& pairs, int k);
 

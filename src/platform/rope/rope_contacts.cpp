@@ -67,10 +67,28 @@ glm::vec3 FallbackNormal(const glm::vec3& da, const glm::vec3& db) {
   return l > 1e-9f ? n / l : glm::vec3(1, 0, 0);
 }
 
+bool& ScreenSwitch() {
+  static bool on = contact_screen::Available();
+  return on;
+}
+
 }  // namespace
 
+namespace contact_screen {
+
+bool Available() {
+#if defined(SNARLIX_ROPE_SCREEN)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+bool Enabled() { return ScreenSwitch(); }
+void SetEnabled(bool on) { ScreenSwitch() = on && Available(); }
+
+}  // namespace contact_screen
+
 void RopeWorld::BuildCandidates(float dt) {
-  const int substeps = std::max(def_.substeps, 1);
   // How far a rope may travel during this step, one figure for the whole rope: its fastest
   // particle, plus what a moving pin or a shrinking rest length drags along through the tethers
   // even while its velocities are still zero. One figure per rope keeps the pair filter below
@@ -99,7 +117,7 @@ void RopeWorld::BuildCandidates(float dt) {
       segments_.push_back(Segment{glm::min(a, b) - grow, i, glm::max(a, b) + grow, id, r.drag, 0.5f * glm::length(b - a)});
     }
   }
-  segmentLanes_.Fill(segments_, particles_);
+  segmentLanes_.Fill(segments_, particles_, ropes_);
   pairs_.clear();
   reachLimit_.clear();
   // Ropes that share one phase cannot collide at all: nothing to look for.
@@ -138,26 +156,22 @@ void RopeWorld::BuildCandidates(float dt) {
     for (int i = ca.begin; i < ca.end; ++i) {
       const Segment& a = segments_[i];
       if (!Overlap(a.lo, a.hi, cb.lo, cb.hi)) continue;
-      for (unsigned near = NearSegments(i, cb); near != 0; near &= near - 1) {
-        const Segment& b = segments_[cb.begin + __builtin_ctz(near)];
-        const Particle* pa = &particles_[a.particle];
-        const Particle* pb = &particles_[b.particle];
-        const float threshold = a.reach + b.reach + def_.contactMargin;
-        // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by
-        // its other contacts during the step.
-        const float motion = std::max((a.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
-        pairs_.push_back(a.particle, b.particle, motion, pa->radius + pb->radius,
-                         (a.particle > ropes_[a.rope].first ? contact_screen::kPrevA : 0) |
-                             (b.particle > ropes_[b.rope].first ? contact_screen::kPrevB : 0));
-        reachLimit_.push_back(threshold);
+      contact_screen::Near lanes;
+      for (unsigned near = NearSegments(i, cb, lanes); near != 0; near &= near - 1) {
+        const int m = __builtin_ctz(near);
+        pairs_.push_back(a.particle, segments_[cb.begin + m].particle, lanes.motion[m], lanes.radii[m],
+                         segmentLanes_.prev[i] * contact_screen::kPrevA | segmentLanes_.prev[cb.begin + m] * contact_screen::kPrevB);
+        reachLimit_.push_back(lanes.limit[m]);
       }
     }
   }
   KeepPairsInReach();
 }
 
-void RopeWorld::SegmentLanes::Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles) {
+void RopeWorld::SegmentLanes::Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles,
+                                   const std::vector<Rope>& ropes) {
   for (auto* v : {&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], &half, &reach, &radius}) v->clear();
+  prev.clear();
   for (const Segment& s : segments) {
     for (int axis = 0; axis < 3; ++axis) {
       lo[axis].push_back(s.lo[axis]);
@@ -166,22 +180,23 @@ void RopeWorld::SegmentLanes::Fill(const std::vector<Segment>& segments, const s
     half.push_back(s.half);
     reach.push_back(s.reach);
     radius.push_back(particles[s.particle].radius);
+    prev.push_back(s.particle > ropes[s.rope].first ? 1 : 0);
   }
   // The eight-wide test reads a whole run's width past the last segment.
   for (auto* v : {&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], &half, &reach, &radius}) v->resize(v->size() + 8, 0.0f);
 }
 
-unsigned RopeWorld::NearSegments(int a, const Chunk& run) const {
+unsigned RopeWorld::NearSegments(int a, const Chunk& run, contact_screen::Near& out) const {
+  const int substeps = std::max(def_.substeps, 1);
 #if defined(SNARLIX_ROPE_SCREEN)
-  static const bool lanes = contact_screen::Available();
-  if (lanes) {
+  if (contact_screen::Enabled()) {
     const SegmentLanes& l = segmentLanes_;
     const contact_screen::Segments in{{l.lo[0].data(), l.lo[1].data(), l.lo[2].data()},
                                       {l.hi[0].data(), l.hi[1].data(), l.hi[2].data()},
                                       l.half.data(),
                                       l.reach.data(),
                                       l.radius.data()};
-    return contact_screen::NearSegments(in, a, run.begin, run.end, def_.contactMargin);
+    return contact_screen::NearSegments(in, a, run.begin, run.end, def_.contactMargin, static_cast<float>(substeps), out);
   }
 #endif
   const Segment& sa = segments_[a];
@@ -189,13 +204,20 @@ unsigned RopeWorld::NearSegments(int a, const Chunk& run) const {
   for (int j = run.begin; j < run.end; ++j) {
     const Segment& b = segments_[j];
     if (!Overlap(sa.lo, sa.hi, b.lo, b.hi)) continue;
+    const float ra = particles_[sa.particle].radius, rb = particles_[b.particle].radius;
     const float threshold = sa.reach + b.reach + def_.contactMargin;
     // Midpoints (the boxes' centres) further apart than both half lengths, both radii and the
     // threshold: no closer point pair can be within it.
     const glm::vec3 mid = (sa.lo + sa.hi - b.lo - b.hi) * 0.5f;
-    const float bound = sa.half + b.half + particles_[sa.particle].radius + particles_[b.particle].radius + threshold;
+    const float bound = sa.half + b.half + ra + rb + threshold;
     if (glm::dot(mid, mid) > bound * bound) continue;
-    near |= 1u << (j - run.begin);
+    const int m = j - run.begin;
+    near |= 1u << m;
+    // At least 1 mm per substep: a rope at rest at the step's start still gets pushed by its
+    // other contacts during the step.
+    out.motion[m] = std::max((sa.reach + b.reach) / static_cast<float>(substeps), 1e-3f);
+    out.limit[m] = threshold;
+    out.radii[m] = ra + rb;
   }
   return near;
 }
@@ -209,8 +231,8 @@ void RopeWorld::KeepPairsInReach() {
   distances_.resize(n);
   int k = 0;
 #if defined(SNARLIX_ROPE_SCREEN)
-  static const bool lanes = contact_screen::Available();
-  if (lanes) {
+  // Fewer than eight pairs (an empty world has no particles to point at) go the scalar way.
+  if (contact_screen::Enabled() && n >= 8) {
     contact_screen::Distances(&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), n, distances_.data());
     k = n - n % 8;
   }
@@ -316,10 +338,7 @@ void RopeWorld::SolveRopeContacts() {
   // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
   // ropes lying on one another affordable.
-  static const bool screen = contact_screen::Available();
-  // Fewer than eight pairs never reach the screen (and with no particles there is no array to
-  // point it at).
-  if (screen && n >= 8) {
+  if (contact_screen::Enabled() && n >= 8) {
     const contact_screen::Pairs lanes{&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {

@@ -19,7 +19,8 @@
 // never collides with its own phase. Once per step a broad phase (bounding boxes of runs of
 // eight segments paired by sort-and-sweep, rope against rope, then an exact gap test against how
 // far both can travel in the step) lists the segment pairs that can meet; every substep solves
-// those. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
+// those. Where the processor has AVX2, eight pairs are tested at once (rope_contact_screen.h),
+// bit for bit as the scalar code does. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
 // capacity from step to step.
 #pragma once
 
@@ -30,6 +31,8 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/rope/rope_contact_screen.h"
 
 namespace plat {
 
@@ -246,12 +249,14 @@ class RopeWorld {
   // segments_ one field per array, for the eight-wide broad phase test (padded by eight).
   struct SegmentLanes {
     std::vector<float> lo[3], hi[3], half, reach, radius;
-    void Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles);
+    std::vector<int> prev;  // 1 when the segment has a predecessor on its rope
+    void Fill(const std::vector<Segment>& segments, const std::vector<Particle>& particles,
+              const std::vector<Rope>& ropes);
   };
   SegmentLanes segmentLanes_;
   // Bit m set when segment run.begin + m may meet segment a this step (boxes overlap, midpoints
-  // within reach).
-  unsigned NearSegments(int a, const Chunk& run) const;
+  // within reach); `out` gets each such pair's motion, gap limit and radii.
+  unsigned NearSegments(int a, const Chunk& run, contact_screen::Near& out) const;
   std::vector<Chunk> chunks_;
   std::vector<int> sweepOrder_;                     // chunks_ by their low edge on the sweep axis
   std::vector<std::pair<int, int>> chunkPairs_;     // overlapping runs, as the all-pairs loop meets them

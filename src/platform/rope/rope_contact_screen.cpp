@@ -51,6 +51,31 @@ inline Lanes Gather(const float* particles, const int* index, int offset) {
                _mm256_shuffle_ps(zw01, zw23, 0x44)};
 }
 
+// Particles first + k + 2m (m = 0..7), position and inverse mass: the even or odd particles
+// of sixteen in a row.
+inline Lanes GatherEveryOther(const float* particles, int from, __m256& invMass) {
+  auto load = [&](int lane) { return _mm_loadu_ps(particles + 8 * (from + 2 * lane)); };
+  auto pair = [&](int lo) { return _mm256_insertf128_ps(_mm256_castps128_ps256(load(lo)), load(lo + 4), 1); };
+  const __m256 r0 = pair(0), r1 = pair(1), r2 = pair(2), r3 = pair(3);
+  const __m256 xy01 = _mm256_unpacklo_ps(r0, r1), xy23 = _mm256_unpacklo_ps(r2, r3);
+  const __m256 zw01 = _mm256_unpackhi_ps(r0, r1), zw23 = _mm256_unpackhi_ps(r2, r3);
+  invMass = _mm256_shuffle_ps(zw01, zw23, 0xEE);
+  return Lanes{_mm256_shuffle_ps(xy01, xy23, 0x44), _mm256_shuffle_ps(xy01, xy23, 0xEE),
+               _mm256_shuffle_ps(zw01, zw23, 0x44)};
+}
+
+// The inverse of GatherEveryOther: position and inverse mass back, 16 bytes per particle.
+inline void ScatterEveryOther(float* particles, int from, const Lanes& p, __m256 invMass) {
+  const __m256 xy01 = _mm256_unpacklo_ps(p.x, p.y), xy23 = _mm256_unpackhi_ps(p.x, p.y);
+  const __m256 zw01 = _mm256_unpacklo_ps(p.z, invMass), zw23 = _mm256_unpackhi_ps(p.z, invMass);
+  const __m256 r[4] = {_mm256_shuffle_ps(xy01, zw01, 0x44), _mm256_shuffle_ps(xy01, zw01, 0xEE),
+                       _mm256_shuffle_ps(xy23, zw23, 0x44), _mm256_shuffle_ps(xy23, zw23, 0xEE)};
+  for (int lane = 0; lane < 4; ++lane) {
+    _mm_storeu_ps(particles + 8 * (from + 2 * lane), _mm256_castps256_ps128(r[lane]));
+    _mm_storeu_ps(particles + 8 * (from + 2 * (lane + 4)), _mm256_extractf128_ps(r[lane], 1));
+  }
+}
+
 // ClosestSegmentParams per lane, both sides of every test computed and selected.
 struct Closest {
   __m256 s, t;
@@ -93,6 +118,36 @@ void Distances(const float* particles, const int* a, const int* b, int n, float*
     const Closest at = ClosestParams(a0, a1, b0, b1);
     _mm256_storeu_ps(out + k, Select(at.degenerate, _mm256_set1_ps(-1.0f), Distance(a0, a1, b0, b1, at)));
   }
+}
+
+int StretchEight(float* particles, int first, int parity, int last, float spacing, float headRest) {
+  int k = parity;
+  for (; k + 14 <= last; k += 16) {
+    __m256 ia, ib;
+    const Lanes a = GatherEveryOther(particles, first + k, ia);
+    const Lanes b = GatherEveryOther(particles, first + k + 1, ib);
+    // SegmentRest: the head segment (the last) has its own rest length.
+    const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+    const __m256 head = _mm256_castsi256_ps(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(last)));
+    const __m256 rest = Select(head, _mm256_set1_ps(headRest), _mm256_set1_ps(spacing));
+    // ProjectDistance(a, b, rest, 0, false).
+    const __m256 w = _mm256_add_ps(ia, ib);
+    const Lanes d = Sub(b, a);
+    const __m256 len = _mm256_sqrt_ps(Dot(d, d));
+    const __m256 skip = _mm256_or_ps(_mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_LE_OQ), Less(len, _mm256_set1_ps(1e-9f)));
+    const __m256 q = _mm256_div_ps(_mm256_sub_ps(len, rest), _mm256_mul_ps(len, _mm256_add_ps(w, _mm256_setzero_ps())));
+    const Lanes corr{_mm256_mul_ps(d.x, q), _mm256_mul_ps(d.y, q), _mm256_mul_ps(d.z, q)};
+    auto moved = [&](const Lanes& p, __m256 im, bool plus) {
+      auto axis = [&](__m256 v, __m256 c) {
+        const __m256 step = _mm256_mul_ps(c, im);
+        return Select(skip, v, plus ? _mm256_add_ps(v, step) : _mm256_sub_ps(v, step));
+      };
+      return Lanes{axis(p.x, corr.x), axis(p.y, corr.y), axis(p.z, corr.z)};
+    };
+    ScatterEveryOther(particles, first + k, moved(a, ia, true), ia);
+    ScatterEveryOther(particles, first + k + 1, moved(b, ib, false), ib);
+  }
+  return k;
 }
 
 unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin, float substeps, Near& out) {

@@ -1,5 +1,6 @@
 // The eight-wide screen of the rope contact pass, for processors with AVX2 (chosen at run time,
-// so the game still runs on any x86-64).
+// so the game still runs on any x86-64), and the solver's other eight-wide paths (the broad
+// phase's tests, the stretch pass), all bit for bit what the scalar code computes.
 //
 // Where two ropes lie on one another, most candidate pairs of a substep either wait (apart at
 // their last look), only repeat the contact their neighbour pair holds through a shared particle,
@@ -68,6 +69,12 @@ struct Near {
 // their boxes overlap and their midpoints are within both half lengths, both radii, both reaches
 // and `margin`; `out` gets the lanes' figures. Computed as RopeWorld::NearSegments's scalar loop.
 unsigned NearSegments(const Segments& segments, int a, int begin, int end, float margin, float substeps, Near& out);
+// One pass of RopeWorld::SolveStretch over the constraints k = parity, parity + 2, ... <= last of
+// the rope whose particle 0 is `first` (constraint k joins particles first + k and + k + 1; the
+// last one rests at headRest, the others at spacing), for as many whole groups of eight as fit;
+// returns the first k it left to the scalar loop. The constraints of a pass share no particle,
+// so doing eight at once is the scalar loop's result exactly.
+int StretchEight(float* particles, int first, int parity, int last, float spacing, float headRest);
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
 int ScreenEight(const Pairs& pairs, int k);
 

@@ -364,9 +364,16 @@ void RopeWorld::SolveStretch(const Rope& r) {
   // the processor overlaps their square roots and divisions instead of waiting on a chain of
   // them (a plain sweep is latency-bound, about three times slower). The tethers carry the
   // head's correction down the rope, which a sweep from the head would otherwise have done.
-  for (int parity = 0; parity < 2; ++parity)
-    for (int k = parity; k <= r.active - 2; k += 2)
+  for (int parity = 0; parity < 2; ++parity) {
+    int k = parity;
+#if defined(SNARLIX_ROPE_SCREEN)
+    if (contact_screen::Enabled())
+      k = contact_screen::StretchEight(reinterpret_cast<float*>(particles_.data()), r.first, parity, r.active - 2,
+                                       r.spacing, r.headRest);
+#endif
+    for (; k <= r.active - 2; k += 2)
       ProjectDistance(particles_[r.first + k], particles_[r.first + k + 1], SegmentRest(r, k), 0.0f, false);
+  }
 }
 
 void RopeWorld::SolveBending(const Rope& r, float h) {

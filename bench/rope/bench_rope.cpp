@@ -21,8 +21,8 @@
 // Beside these synthetic layouts, the same run times the game's own 94 boards (game_boards.h):
 // filter with --benchmark_filter=GameBoard or =Bullet... as usual. `bench_rope --board_checksums`
 // times nothing: it prints a hash of every board's particles over 120 frames, to show that a
-// change meant only for speed leaves the simulation bit for bit the same; with `--scalar` after
-// it, the solver's eight-wide paths are off (their output must not change).
+// change meant only for speed leaves the simulation bit for bit the same. `--scalar` turns the
+// solver's eight-wide paths off, for timing or hashing the scalar pass they stand in for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -181,15 +181,22 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--board_checksums") {
-    if (argc == 3 && std::string(argv[2]) == "--scalar") plat::contact_screen::SetEnabled(false);
+  // --scalar: the solver's eight-wide paths off, to time (or hash) the scalar pass they replace.
+  std::vector<char*> rest;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--scalar")
+      plat::contact_screen::SetEnabled(false);
+    else
+      rest.push_back(argv[i]);
+  }
+  if (rest.size() == 1 && std::string(rest[0]) == "--board_checksums") {
     gameboards::PrintBoardChecksums(120);
     return 0;
   }
   // Medians over repetitions unless the caller asks otherwise (later flags win).
   std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9"),
                           const_cast<char*>("--benchmark_report_aggregates_only=true")};
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.insert(args.end(), rest.begin(), rest.end());
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   gameboards::RegisterGameBoards();

@@ -51,13 +51,18 @@ plat::render::FrameInput FrameFor(plat::Runtime& rt, const plat::render::Window&
 }
 
 // For the start-up benchmark (bench/desktop/first_frame.sh): the wall clock when the first frame
-// was presented, on stderr, when SNARLIX_REPORT_FIRST_FRAME is set.
+// was presented, and the CPU time spent until then (the whole process, and the main thread, whose
+// work is what the start waits for), on stderr, when SNARLIX_REPORT_FIRST_FRAME is set.
 void ReportFirstFrame() {
   if (!std::getenv("SNARLIX_REPORT_FIRST_FRAME")) return;
   glFinish();
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "first frame presented at %lld ns\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  auto ns = [](clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  };
+  std::fprintf(stderr, "first frame presented at %lld ns, cpu %lld ns, main thread cpu %lld ns\n", ns(CLOCK_REALTIME),
+               ns(CLOCK_PROCESS_CPUTIME_ID), ns(CLOCK_THREAD_CPUTIME_ID));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/shaders.h"
+#include "platform/render/viewport_cover.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/scene.h"
@@ -156,6 +157,11 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<Mesh>& mesh) {
   for (const Vertex& v : mesh->vertices) {
     g.boundsMin = glm::min(g.boundsMin, v.position);
     g.boundsMax = glm::max(g.boundsMax, v.position);
+  }
+  g.quad = mesh->vertices.size() == 4 && mesh->indices.size() == 6;
+  if (g.quad) {
+    for (std::size_t i = 0; i < 4; ++i) g.quadCorners[i] = mesh->vertices[i].position;
+    std::copy(mesh->indices.begin(), mesh->indices.end(), g.quadTriangles.begin());
   }
   return &g;
 }
@@ -325,6 +331,15 @@ void MeshPass::DrawItem(const Item& it) {
   glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
+bool MeshPass::SkyHidden(const ViewSetup& view) {
+  const glm::mat4 viewProj = view.proj * view.view;
+  screenQuads_.clear();
+  for (const Item& it : items_)
+    if (!it.transparent && it.gpu->quad)
+      if (auto q = ProjectQuad(viewProj * it.model, it.gpu->quadCorners, it.gpu->quadTriangles)) screenQuads_.push_back(*q);
+  return !screenQuads_.empty() && QuadsCoverViewport(screenQuads_);
+}
+
 void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::vector<const GameObject*>& excluded,
                          GLuint target, const Viewport& vp, const glm::vec4& sky) {
   items_.clear();
@@ -351,15 +366,22 @@ void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::v
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   }
-  bool skyDrawn = false;
+  // The game's backdrop usually fills the view: the sky behind it would cost a depth test on
+  // every pixel (and a shader variant at start-up) for nothing.
+  const bool skyHidden = SkyHidden(view);
+  // After the opaque items: the contact shadows on them, the sky behind them.
+  auto finishOpaque = [&] {
+    if (contactShadows) {
+      glDisable(GL_STENCIL_TEST);
+      DrawContactShadows(view);
+    }
+    if (!skyHidden) DrawSky(sky, true);
+  };
+  bool opaqueDone = false;
   for (const Item& it : items_) {
-    if (it.transparent && !skyDrawn) {
-      if (contactShadows) {
-        glDisable(GL_STENCIL_TEST);
-        DrawContactShadows(view);
-      }
-      DrawSky(sky, true);
-      skyDrawn = true;
+    if (it.transparent && !opaqueDone) {
+      finishOpaque();
+      opaqueDone = true;
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -374,13 +396,7 @@ void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::v
     }
     DrawItem(it);
   }
-  if (!skyDrawn) {
-    if (contactShadows) {
-      glDisable(GL_STENCIL_TEST);
-      DrawContactShadows(view);
-    }
-    DrawSky(sky, true);
-  }
+  if (!opaqueDone) finishOpaque();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/render/gl_util.h"
 #include "platform/render/renderer.h"
+#include "platform/render/viewport_cover.h"
 
 namespace plat {
 class MeshRenderer;
@@ -61,6 +62,10 @@ class MeshPass {
     GLsizei indexCount = 0;
     std::uint64_t revision = ~std::uint64_t(0);
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    // A single quad (a plane): its corners and triangles, to tell whether it hides the sky.
+    bool quad = false;
+    std::array<glm::vec3, 4> quadCorners{};
+    std::array<std::uint32_t, 6> quadTriangles{};
   };
   struct Item {
     const MeshRenderer* renderer;
@@ -85,6 +90,8 @@ class MeshPass {
   // The look's program in use, with the current lights.
   const Program& UseProgramFor(Look look);
   void DrawItem(const Item& item);
+  // Whether the opaque quads of items_ cover the whole viewport, leaving no pixel to the sky.
+  bool SkyHidden(const ViewSetup& view);
   // The casters flattened onto the floor along the key light, dark where they touch it and
   // fading with height; only on pixels where the floor is the visible surface (stencil 1).
   void DrawContactShadows(const ViewSetup& view);
@@ -106,6 +113,7 @@ class MeshPass {
   bool haveShadow_ = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
+  std::vector<ScreenQuad> screenQuads_;
   VertexArray particleVao_;
   Buffer particleVbo_;
   std::vector<float> particleVerts_;

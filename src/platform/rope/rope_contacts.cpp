@@ -233,7 +233,7 @@ void RopeWorld::KeepPairsInReach() {
 #if defined(SNARLIX_ROPE_SCREEN)
   // Fewer than eight pairs (an empty world has no particles to point at) go the scalar way.
   if (contact_screen::Enabled() && n >= 8) {
-    contact_screen::Distances(&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), n, distances_.data());
+    contact_screen::Distances(reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), n, distances_.data());
     k = n - n % 8;
   }
 #endif
@@ -339,7 +339,7 @@ void RopeWorld::SolveRopeContacts() {
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
   // ropes lying on one another affordable.
   if (contact_screen::Enabled() && n >= 8) {
-    const contact_screen::Pairs lanes{&particles_.data()->x.x, pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
+    const contact_screen::Pairs lanes{reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {
       const int settled = contact_screen::ScreenEight(lanes, k);

@@ -4,9 +4,11 @@
 //
 // Two paths. High: 4x MSAA, the 2048² shadow map, every surface lit per pixel. Low, for software
 // GL (llvmpipe and friends) and weak GPUs: no multisampling and no shadow map (ropes and posts
-// throw a soft contact shadow on the floor instead), the floor lit per vertex, and the frame
-// drawn straight into the window unless a render scale below 1 asks for a smaller target that is
-// scaled up. Both paths draw the sky only where no opaque surface covers it.
+// throw a soft contact shadow on the floor instead), the floor lit per vertex, a program per
+// material look, and the frame drawn straight into the window unless a render scale below 1 asks
+// for a smaller target that is scaled up (the shells also set Scene::LowDetail, so rope tubes
+// come with fewer triangles). Both paths draw the sky only where no opaque surface covers it, and
+// not at all when flat opaque quads cover the whole view.
 //
 // It reads the scene, never writes it: every active, enabled MeshRenderer is drawn with its own
 // material instance; the material's "look" picks the shading (see shaders.cpp). Objects shown by

@@ -20,16 +20,16 @@ int SlotLevel(int ropeCount, int type) { return 1 + 2 * (ropeCount - 2) + type; 
 levelgen::RestShapeKey SlotShape(int ropeCount, int type, int rope) { return {type, rope, ropeCount, rope, rope}; }
 
 std::vector<boardtest::BoardSetup> Slots() {
-  std::vector<boardtest::BoardSetup> specs;
+  std::vector<boardtest::BoardSetup> slots;
   for (int n = 2; n <= BoardRules::kMaxRopes; ++n)
     for (int type = 0; type < 2; ++type) {
-      boardtest::BoardSetup spec;
-      spec.level = SlotLevel(n, type);
-      spec.type = type;
-      for (int k = 0; k < n; ++k) spec.points.push_back(k);
-      specs.push_back(spec);
+      boardtest::BoardSetup slot;
+      slot.level = SlotLevel(n, type);
+      slot.type = type;
+      for (int k = 0; k < n; ++k) slot.points.push_back(k);
+      slots.push_back(slot);
     }
-  return specs;
+  return slots;
 }
 
 }  // namespace

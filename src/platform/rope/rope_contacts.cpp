@@ -231,8 +231,7 @@ void RopeWorld::KeepPairsInReach() {
   distances_.resize(n);
   int k = 0;
 #if defined(SNARLIX_ROPE_SCREEN)
-  // Fewer than eight pairs (an empty world has no particles to point at) go the scalar way.
-  if (contact_screen::Enabled() && n >= 8) {
+  if (contact_screen::Enabled()) {
     contact_screen::Distances(reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), n, distances_.data());
     k = n - n % 8;
   }
@@ -338,7 +337,7 @@ void RopeWorld::SolveRopeContacts() {
   // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
   // hundred touches: settling eight at a time until one needs the full treatment is what makes
   // ropes lying on one another affordable.
-  if (contact_screen::Enabled() && n >= 8) {
+  if (contact_screen::Enabled()) {
     const contact_screen::Pairs lanes{reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
                                       pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
     while (k + 8 <= n) {

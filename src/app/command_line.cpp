@@ -45,6 +45,19 @@ CLI::Validator SeedCheck() {
       "0..2^64-1");
 }
 
+// A range check alone lets "nan" through (every comparison with it is false).
+CLI::Validator RenderScaleCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        char* end = nullptr;
+        const float v = std::strtof(s.c_str(), &end);
+        if (s.empty() || end != s.c_str() + s.size() || !(v >= 0.25f && v <= 1.0f))
+          return "must be a number from 0.25 to 1, not \"" + s + "\"";
+        return {};
+      },
+      "0.25..1");
+}
+
 // Empty when the host text is one the bridge can start, else what is wrong with it.
 std::string HostProblem(const std::string& host) {
   if (host == "sim" || host == "ios") return {};
@@ -105,7 +118,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       ->check(CLI::IsMember({"auto", "low", "high"}));
   cli.add_option("--render-scale", o.renderScale, "Draw the window's frame at this fraction of its size, 0.25 to 1 "
                  "(default 1), and scale it up")
-      ->check(CLI::Range(0.25f, 1.0f));
+      ->check(RenderScaleCheck());
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -85,7 +85,12 @@ void MainView::Subscribe() {
   auto& root = plat::gui::Root::Current();
   link(root.onWindowShown, &MainView::OnWindowShown);
   link(root.onWindowHidden, &MainView::OnWindowHidden);
+  link(root.onResized, &MainView::OnScreenResized);
 }
+
+// The card was fitted against the bar as the old screen showed it; another screen shape moves the
+// bar on the screen.
+void MainView::OnScreenResized() { pathCard_.Fit(*this); }
 
 void MainView::DoHideAnimation() {
   UiBase::DoHideAnimation();

@@ -43,6 +43,12 @@ void MyGameInfo::OnInit() {
 // ---- properties
 
 int MyGameInfo::StoredInt(const std::string& key, int fallback, int lo, int hi) const {
+  // The game writes these counters only as integers: a text in their place is damage too.
+  if (Store().HoldsText(key)) {
+    if (reportedDamaged_.insert(key).second)
+      plat::Log("Preferences: " + key + " holds a text, not a number (damaged); using " + std::to_string(fallback));
+    return fallback;
+  }
   int v = Store().GetInt(key, fallback);
   if (v >= lo && v <= hi) return v;
   if (reportedDamaged_.insert(key).second)

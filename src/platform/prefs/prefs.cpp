@@ -68,6 +68,11 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 
 bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+bool PrefStore::HoldsText(std::string_view key) const {
+  auto* v = Find(key);
+  return v && std::holds_alternative<std::string>(*v);
+}
+
 bool PrefStore::SetInt(std::string_view key, int value) { return Change(key, Value(value)); }
 bool PrefStore::SetString(std::string_view key, std::string_view value) { return Change(key, Value(std::string(value))); }
 bool PrefStore::DeleteKey(std::string_view key) { return Change(key, std::nullopt); }

@@ -63,6 +63,8 @@ class PrefStore {
   int GetInt(std::string_view key, int defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   bool HasKey(std::string_view key) const;
+  // Whether the key holds a text (GetInt reads its default then).
+  bool HoldsText(std::string_view key) const;
 
   // Each returns true when the change is durable on disk; false (after a log line) when the disk
   // refused it, in which case the value still holds in memory for this run. While a Transaction

@@ -45,6 +45,19 @@ CLI::Validator SeedCheck() {
       "0..2^64-1");
 }
 
+// A range check alone lets "nan" through (every comparison with it is false).
+CLI::Validator RenderScaleCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        char* end = nullptr;
+        const float v = std::strtof(s.c_str(), &end);
+        if (s.empty() || end != s.c_str() + s.size() || !(v >= 0.25f && v <= 1.0f))
+          return "must be a number from 0.25 to 1, not \"" + s + "\"";
+        return {};
+      },
+      "0.25..1");
+}
+
 // Empty when the host text is one the bridge can start, else what is wrong with it.
 std::string HostProblem(const std::string& host) {
   if (host == "sim" || host == "ios") return {};
@@ -96,16 +109,19 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                  "--autoplay, that runs first (1/60 s frames) and the N frames follow");
   cli.add_option("--language", o.language, "System language override (English, ChineseSimplified, French, ...)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-  cli.add_flag("--colour-safe,!--no-colour-safe", o.colourSafe,
-               "Ropes told apart without colour (a mark per rope and a palette for colour-blind players); "
-               "stored as a setting until --no-colour-safe");
+  // Into a plain bool, read only when given: bound to the optional itself, the library fills it
+  // with false when neither flag is there, and every plain start turned the stored setting off.
+  bool colourSafe = false;
+  auto* colourSafeFlag = cli.add_flag("--colour-safe,!--no-colour-safe", colourSafe,
+                                      "Ropes told apart without colour (a mark per rope and a palette for colour-blind "
+                                      "players); stored as a setting until --no-colour-safe");
   cli.add_option("--quality", o.quality,
                  "Render path: low (no MSAA, no shadow map; for software GL and weak GPUs), high, or auto (default: "
                  "low on a software GL driver)")
       ->check(CLI::IsMember({"auto", "low", "high"}));
   cli.add_option("--render-scale", o.renderScale, "Draw the window's frame at this fraction of its size, 0.25 to 1 "
                  "(default 1), and scale it up")
-      ->check(CLI::Range(0.25f, 1.0f));
+      ->check(RenderScaleCheck());
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -118,6 +134,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     return kUsageError;
   }
   o.seed = seed;
+  if (colourSafeFlag->count() > 0) o.colourSafe = colourSafe;
   if (!o.script.empty() || o.autoplay > 0) o.headless = true;
   if (std::string problem = HostProblem(o.host); !problem.empty()) {
     std::fprintf(stderr, "snarlix: %s\n", problem.c_str());

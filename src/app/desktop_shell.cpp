@@ -117,6 +117,7 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   std::uint64_t shown = 0;  // the signature of the frame the window shows
+  plat::render::ShownPlaces places;  // where its meshes stand in it
   while (true) {
     if (!window->PumpEvents(rt.input(), engine) || engine.QuitRequested()) break;
     if (window->Minimized()) {
@@ -134,14 +135,14 @@ int RunDesktop(plat::Runtime& rt, const DesktopOptions& options) {
     // The game runs every frame (its clocks, tweens and ropes); the picture is drawn only when it
     // changed. An idle board keeps showing the last frame and the loop sleeps in the event queue.
     const plat::render::FrameInput in = FrameFor(rt, *window, ui);
-    const std::uint64_t signature = plat::render::FrameSignature(in);
+    const std::uint64_t signature = plat::render::FrameSignature(in, &places);
     const bool redraw = window->TakeRedrawRequest();
     const bool draw = redraw || signature != shown;
     if (draw) {
       renderer->RenderFrame(in);
       window->Swap();
       if (shown == 0) ReportFirstFrame();
-      shown = signature;
+      shown = places.FrameDrawn();
     }
     if (!draw || !window->VsyncActive()) {
       const int fps = engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60;

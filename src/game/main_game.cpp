@@ -25,13 +25,19 @@ float MainGame::ScreenFactor(int widthPx, int heightPx) {
 void MainGame::Awake() {
   plat::Engine& engine = plat::Engine::Current();
   engine.SetTargetFrameRate(60);
-  float f = ScreenFactor(engine.ScreenWidth(), engine.ScreenHeight());
-  if (plat::Camera* cam = plat::Camera::Main()) cam->fieldOfView = f * 40.0f;
+  if (plan) authoredPlanScale_ = plan->transform().LocalScale();
+  FitToScreen(engine.ScreenWidth(), engine.ScreenHeight());
+  resized_ = engine.OnScreenResized.Connect(this, &MainGame::FitToScreen);
   // The UI root takes the screen's height and width in pixels from the engine at every update,
   // so it follows a resized window too; nothing to set here.
   MyGameInfo::Instance().OnInit();
   plat::Input::Current().SetMultiTouchEnabled(false);
-  if (plan) plan->transform().SetLocalScale(plan->transform().LocalScale() * f);
+}
+
+void MainGame::FitToScreen(int widthPx, int heightPx) {
+  const float f = ScreenFactor(widthPx, heightPx);
+  if (plat::Camera* cam = plat::Camera::Main()) cam->fieldOfView = f * 40.0f;
+  if (plan) plan->transform().SetLocalScale(authoredPlanScale_ * f);
 }
 
 void MainGame::Start() {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
+#include "platform/engine/event.h"
 #include "platform/scene/component.h"
 
 namespace plat {
@@ -29,6 +32,12 @@ class MainGame : public plat::Component {
 
  private:
   void ShowSplash();
+  // The camera's field of view and the board plane follow the screen's proportions, at start-up
+  // and whenever the screen changes shape (a resized window, a turned phone).
+  void FitToScreen(int widthPx, int heightPx);
+
+  glm::vec3 authoredPlanScale_{1.0f};
+  plat::Connection resized_;
 };
 
 // Registers "MainGame" for scene files.

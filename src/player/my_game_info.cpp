@@ -4,6 +4,7 @@
 
 #include "platform/engine/datetime.h"
 #include "platform/engine/log.h"
+#include "platform/engine/saturating.h"
 #include "platform/prefs/prefs.h"
 
 bool MyGameInfo::isVedioing = true;
@@ -37,12 +38,19 @@ void MyGameInfo::OnInit() {
   UnlockSkin("0");
   UnlockPin("0");
   RepairSplitProgress();
+  PayPendingReward();
   step.Commit();
 }
 
 // ---- properties
 
 int MyGameInfo::StoredInt(const std::string& key, int fallback, int lo, int hi) const {
+  // The game writes these counters only as integers: a text in their place is damage too.
+  if (Store().HoldsText(key)) {
+    if (reportedDamaged_.insert(key).second)
+      plat::Log("Preferences: " + key + " holds a text, not a number (damaged); using " + std::to_string(fallback));
+    return fallback;
+  }
   int v = Store().GetInt(key, fallback);
   if (v >= lo && v <= hi) return v;
   if (reportedDamaged_.insert(key).second)
@@ -62,6 +70,24 @@ int MyGameInfo::KeyProgress() const { return StoredInt("keyPro", 0, 0, kMaxStore
 void MyGameInfo::SetKeyProgress(int value) { Store().SetInt("keyPro", value); }
 int MyGameInfo::BoxProgress() const { return StoredInt("boxPro", 0, 0, kMaxStoredProgress); }
 void MyGameInfo::SetBoxProgress(int value) { Store().SetInt("boxPro", value); }
+int MyGameInfo::PendingReward() const { return StoredInt("winReward", 0, 0, kIntMax); }
+void MyGameInfo::SetPendingReward(int value) {
+  // Kept absent while nothing is owed, so a save without a win in flight holds no extra key.
+  if (value == 0) {
+    if (Store().HasKey("winReward")) Store().DeleteKey("winReward");
+    return;
+  }
+  Store().SetInt("winReward", value);
+}
+
+void MyGameInfo::PayPendingReward() {
+  const int owed = PendingReward();
+  if (Store().HasKey("winReward")) SetPendingReward(0);
+  if (owed == 0) return;
+  plat::Log("MyGameInfo: the last run stopped before its result window paid " + std::to_string(owed) +
+            " gold; paid now");
+  SetGolds(plat::SaturatingAdd(Golds(), owed));
+}
 // A level without a row (0, negative, past the table) is the level manager's to report and replace.
 int MyGameInfo::currLevel() const { return Store().GetInt("currLevel", 1); }
 void MyGameInfo::SetCurrLevel(int value) { Store().SetInt("currLevel", value); }

@@ -63,6 +63,7 @@ class MainView : public UiBase {
   void OnWindowShown(plat::gui::Window* w);
   void OnWindowHidden(plat::gui::Window* w);
   void HoldClock(bool hold);
+  void OnScreenResized();
   // While the window shows, it listens to the level manager, the gold counter and the root.
   void Subscribe();
   void KillTimer();

@@ -216,6 +216,63 @@ TEST(FrameSignatureTest, ChangesWithEverythingTheFrameShowsAndOnlyThen) {
   }
 }
 
+// With the shown places, a mesh creeping by a fraction of a pixel a frame is drawn again about
+// once per pixel it moved (not every frame, and not never), and never shown more than a pixel
+// away from where it is, also after a frame some other change made drawn; a big step, or a mesh a
+// UI holder shows at its own scale, counts at once.
+TEST(FrameSignatureTest, AMeshCreepingBelowAPixelIsDrawnOncePerPixel) {
+  struct Case {
+    const char* what;
+    float pixelsPerFrame;
+    bool underHolder;
+    int minDraws, maxDraws;  // of 40 frames
+  };
+  const Case cases[] = {
+      {"a quarter pixel a frame", 0.25f, false, 8, 15},
+      {"three pixels a frame", 3.0f, false, 40, 40},
+      {"shown by a UI holder", 0.25f, true, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardFixture board;
+    plat::render::FrameInput in;
+    in.scene = &board.scene;
+    in.camera = board.camera;
+    in.ui = &board.ui;
+    in.drawableWidth = 750;
+    in.drawableHeight = 1334;
+    in.viewport = {0, 0, 750, 1334};
+    plat::GameObject* head = board.scene.Find("Head");
+    ASSERT_NE(head, nullptr);
+    if (c.underHolder) {
+      plat::gui::DrawCommand graph;
+      graph.kind = plat::gui::DrawKind::Graph;
+      graph.object = head;
+      board.ui.commands.push_back(graph);
+    }
+    const glm::vec3 start = head->transform().Position();
+    const float pixelsPerUnit =
+        glm::length(board.camera->WorldToScreenPoint(start + glm::vec3(0.01f, 0, 0)) - board.camera->WorldToScreenPoint(start)) / 0.01f;
+    plat::render::ShownPlaces places;
+    std::uint64_t shown = 0;
+    float shownAt = 0.0f;
+    int draws = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+      const float at = c.pixelsPerFrame * static_cast<float>(frame);
+      head->transform().SetPosition(start + glm::vec3(at / pixelsPerUnit, 0, 0));
+      if (frame == 10) board.ui.commands[0].fill0.a = 0.5f;  // drawn for another reason
+      if (plat::render::FrameSignature(in, &places) != shown) {
+        shown = places.FrameDrawn();
+        shownAt = at;
+        ++draws;
+      }
+      EXPECT_LE(at - shownAt, 1.0f) << "frame " << frame;
+    }
+    EXPECT_GE(draws, c.minDraws);
+    EXPECT_LE(draws, c.maxDraws);
+  }
+}
+
 TEST(SoftwareRendererTest, KnowsTheDriversThatShadeOnTheCpu) {
   const std::pair<const char*, bool> cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)", true},

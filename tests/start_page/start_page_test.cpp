@@ -11,6 +11,7 @@
 #include "platform/gui/gobject.h"
 #include "platform/gui/root.h"
 #include "platform/gui/widgets.h"
+#include "platform/scene/camera.h"
 #include "player/my_game_info.h"
 #include "app/game_app.h"
 #include "platform/runtime/runtime.h"
@@ -59,7 +60,7 @@ struct Game {
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("snarlix_start_page_" + std::to_string(::getpid()));
   std::unique_ptr<plat::Runtime> rt;
 
-  explicit Game(int level) {
+  explicit Game(int level, int screenW = 750, int screenH = 1334) {
     testsupport::ResetGameServices();
     snarlix_app::RegisterAllComponents();
     std::filesystem::remove_all(data);
@@ -69,6 +70,7 @@ struct Game {
     def.seed = 5;
     def.assetsDir = std::string(SNARLIX_SOURCE_DIR) + "/assets";
     rt = std::make_unique<plat::Runtime>(def);
+    rt->engine().SetScreenSize(screenW, screenH);
     MyGameInfo::Instance().SetCurrLevel(level);
     MyGameInfo::Instance().SetPlayerLevel(level);
     rt->LoadScene("scenes/board");
@@ -122,6 +124,62 @@ TEST(StartPageTest, ShortRopeLevelsKeepTheCardAsAuthored) {
   EXPECT_EQ(main.Obj("pathPanel").Scale(), glm::vec2(1, 1));
   EXPECT_EQ(main.Obj("pathPanel").Position(), glm::vec2(20, 150));
   EXPECT_EQ(main.Obj("listChallengeItem").Position(), glm::vec2(35, 204));
+}
+
+// What the start page looks like on a screen: the camera's view and the card's place and size.
+struct StartPageFit {
+  float fieldOfView;
+  glm::vec2 cardPosition, cardScale, pathPosition;
+  bool operator==(const StartPageFit&) const = default;
+};
+
+StartPageFit FitShown() {
+  auto& main = *UiManager::Instance().GetWindow("MainView");
+  return {plat::Camera::Main()->fieldOfView, main.Obj("pathPanel").Position(), main.Obj("pathPanel").Scale(),
+          main.Obj("listChallengeItem").Position()};
+}
+
+int FirstLongRopeLevel() {
+  MyGameInfo& info = MyGameInfo::Instance();
+  int level = 2;
+  while (level < info.maxLevel && info.GetLevelConfig(level)->type() != 1) ++level;
+  return level;
+}
+
+// A resized window (or a turned phone) leaves the start page as a start on that screen shows it:
+// the camera fits the board to the new proportions and the card is fitted to where the bar is now.
+TEST(StartPageTest, AResizedScreenShowsTheStartPageAsAStartOnItDoes) {
+  struct Screen {
+    int w, h;
+  };
+  for (Screen s : {Screen{750, 2000}, Screen{1080, 2400}, Screen{1334, 750}, Screen{375, 667}}) {
+    StartPageFit started{}, resized{};
+    int level = 0;
+    {
+      Game w(2, s.w, s.h);
+      level = FirstLongRopeLevel();
+      ASSERT_EQ(MyGameInfo::Instance().GetLevelConfig(level)->type(), 1) << "a long-rope level, where the card sits near the bar";
+      w.OpenStartPage([&] {
+        MyGameInfo::Instance().SetCurrLevel(level);
+        MyGameManager::Instance().LoadLevel(level);
+      });
+      started = FitShown();
+    }
+    {
+      Game w(2);
+      w.OpenStartPage([&] {
+        MyGameInfo::Instance().SetCurrLevel(level);
+        MyGameManager::Instance().LoadLevel(level);
+      });
+      w.rt->engine().SetScreenSize(s.w, s.h);
+      w.Frames(1);
+      resized = FitShown();
+    }
+    EXPECT_EQ(resized.fieldOfView, started.fieldOfView) << s.w << " x " << s.h;
+    EXPECT_EQ(resized.cardScale, started.cardScale) << s.w << " x " << s.h;
+    EXPECT_EQ(resized.cardPosition, started.cardPosition) << s.w << " x " << s.h;
+    EXPECT_EQ(resized.pathPosition, started.pathPosition) << s.w << " x " << s.h;
+  }
 }
 
 // The picture above the shop's panel (its ribbon is the highest part), in UI root units.

@@ -133,6 +133,14 @@ TEST(TranslationsTest, EveryTextFitsItsPlaceInEveryLanguage) {
       for (const auto& problem : Overflows(*c, c->Name())) ADD_FAILURE() << lang << " (built by code): " << problem;
     }
   }
+  // The HUD's counters at the top of their range (the store saturates them there) stay inside
+  // their boxes, clear of the coin beside the gold; they may shrink as far as they must.
+  for (const char* counter : {"txtGold", "txtLevel"}) {
+    auto hud = pkg->CreateComponent("MainView");
+    auto& t = *hud->Child(counter).AsTextField();
+    t.SetText("2147483647");
+    EXPECT_LE(t.Layout().size.x, t.Size().x + 1) << "MainView/" << counter << " spills out of its box";
+  }
 }
 
 // Every text of a window (list items and loaded components included), with its path.

@@ -67,10 +67,13 @@ void Root::Layout() {
     screenH_ = std::max(1, Engine::Current().ScreenHeight());
   }
   float sw = static_cast<float>(screenW_), sh = static_cast<float>(screenH_);
+  const float oldScale = scale_;
+  const glm::vec2 oldOffset = offset_;
   scale_ = std::min(sw / designW_, sh / designH_);
   offset_ = {(sw - designW_ * scale_) * 0.5f, (sh - designH_ * scale_) * 0.5f};
   modalLayer_->SetSize({designW_, designH_});
   for (auto* o : sizeFollowers_) o->SetSize({designW_, designH_});
+  if (scale_ != oldScale || offset_ != oldOffset) onResized.Invoke();
 }
 
 GComponent* Root::AddChild(std::unique_ptr<GComponent> c) {

@@ -73,6 +73,9 @@ class Root {
   // Screen pixels (origin bottom-left, as plat::Input gives them) -> root design units.
   glm::vec2 ScreenToRoot(glm::vec2 screen) const;
   glm::vec2 RootToScreen(glm::vec2 root) const;  // top-left origin pixels
+  // Raised once the root has taken a new screen size (a resized window, a rotated phone), before
+  // the pointer of that frame is read: layouts measured against the screen are redone here.
+  Event<> onResized;
 
   // --- windows (not owned)
   void ShowWindow(Window* w);

@@ -17,7 +17,18 @@ PrefStore::PrefStore(const std::string& dir) {
   if (!storage_) values_.clear();  // whatever a failed open read is not to be trusted
 }
 
-PrefStore::~PrefStore() { storage_.reset(); }
+PrefStore::~PrefStore() {
+  ReleaseWrites();
+  storage_.reset();
+}
+
+bool PrefStore::ReleaseWrites() {
+  holding_ = false;
+  if (queued_.empty()) return true;
+  const std::vector<PrefStorage::Change> queued = std::move(queued_);
+  queued_.clear();
+  return storage_ && storage_->WriteAll(queued);
+}
 
 const std::string& PrefStore::Path() const {
   static const std::string none;
@@ -57,6 +68,11 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 
 bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+bool PrefStore::HoldsText(std::string_view key) const {
+  auto* v = Find(key);
+  return v && std::holds_alternative<std::string>(*v);
+}
+
 bool PrefStore::SetInt(std::string_view key, int value) { return Change(key, Value(value)); }
 bool PrefStore::SetString(std::string_view key, std::string_view value) { return Change(key, Value(std::string(value))); }
 bool PrefStore::DeleteKey(std::string_view key) { return Change(key, std::nullopt); }
@@ -69,7 +85,13 @@ bool PrefStore::Change(std::string_view key, Held value) {
     if (added) heldOrder_.push_back(it->first);
     return true;
   }
-  bool ok = storage_ && storage_->Write(key, value ? &*value : nullptr);
+  bool ok = false;
+  if (holding_ && storage_) {
+    queued_.push_back({std::string(key), value});
+    ok = true;
+  } else {
+    ok = storage_ && storage_->Write(key, value ? &*value : nullptr);
+  }
   std::string k(key);
   ApplyToMemory(k, std::move(value));
   OnWrite.Invoke(k);

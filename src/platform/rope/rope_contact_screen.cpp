@@ -178,49 +178,120 @@ unsigned NearSegments(const Segments& in, int a, int begin, int end, float margi
   return near;
 }
 
-int ScreenEight(const Pairs& in, int k) {
+namespace {
+
+// The contact pass's test on eight pairs, lane by lane.
+struct Verdict {
+  int full;           // lanes the scalar pass must solve: touching, or a segment degenerate
+  int degenerate;     // lanes whose segment is degenerate
+  __m256i wait;       // every other lane's wait after this look
+  bool gap;           // whether the closest points below were computed (else no lane touches)
+  Lanes diff;         // mix(a0, a1, s) - mix(b0, b1, t)
+  __m256 s, t, dist;  // dist = glm::length(diff)
+};
+
+// The first pass (`kAgain` false) counts waits down and gives apart pairs their wait; the
+// second look at the pressed pairs ignores and keeps the waits, as SolvePairContact(pair, true)
+// does.
+template <bool kAgain>
+inline Verdict ScreenLanes(const float* particles, const int* a, const int* b, const int* prevFlags, const float* radii,
+                           const float* motion, const int* waitAt) {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 allSet = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-  const Lanes a0 = Gather(in.particles, in.a + k, 0), a1 = Gather(in.particles, in.a + k, 1);
-  const Lanes b0 = Gather(in.particles, in.b + k, 0), b1 = Gather(in.particles, in.b + k, 1);
+  const Lanes a0 = Gather(particles, a, 0), a1 = Gather(particles, a, 1);
+  const Lanes b0 = Gather(particles, b, 0), b1 = Gather(particles, b, 1);
   const Closest at = ClosestParams(a0, a1, b0, b1);
-  const __m256 s = at.s, t = at.t, degenerate = at.degenerate;
+  Verdict out;
+  out.s = at.s;
+  out.t = at.t;
+  out.degenerate = _mm256_movemask_ps(at.degenerate);
 
   // The neighbour repeat.
-  const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.prev + k));
+  const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prevFlags));
   auto has = [&](int bit) {
     const __m256i m = _mm256_set1_epi32(bit);
     return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(prev, m), m));
   };
-  const __m256 repeat = _mm256_or_ps(_mm256_and_ps(_mm256_cmp_ps(s, zero, _CMP_EQ_OQ), has(kPrevA)),
-                                     _mm256_and_ps(_mm256_cmp_ps(t, zero, _CMP_EQ_OQ), has(kPrevB)));
-  __m256i* waitAt = reinterpret_cast<__m256i*>(in.wait + k);
-  const __m256i wait = _mm256_loadu_si256(waitAt);
-  const __m256i waitingI = _mm256_cmpgt_epi32(wait, _mm256_setzero_si256());
-  const __m256 waiting = _mm256_castsi256_ps(waitingI);
-  const __m256i countDown = _mm256_sub_epi32(wait, _mm256_and_si256(waitingI, _mm256_set1_epi32(1)));
+  const __m256 repeat = _mm256_or_ps(_mm256_and_ps(_mm256_cmp_ps(at.s, zero, _CMP_EQ_OQ), has(kPrevA)),
+                                     _mm256_and_ps(_mm256_cmp_ps(at.t, zero, _CMP_EQ_OQ), has(kPrevB)));
+  __m256 waiting = zero;
+  __m256i countDown = _mm256_setzero_si256();
+  if constexpr (!kAgain) {
+    const __m256i wait = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(waitAt));
+    const __m256i waitingI = _mm256_cmpgt_epi32(wait, _mm256_setzero_si256());
+    waiting = _mm256_castsi256_ps(waitingI);
+    countDown = _mm256_sub_epi32(wait, _mm256_and_si256(waitingI, _mm256_set1_epi32(1)));
+  }
+  out.wait = countDown;
   // Mostly every lane waits or repeats: then nothing needs the gap, the costly half.
-  if (_mm256_movemask_ps(_mm256_or_ps(waiting, repeat)) == 0xFF && _mm256_movemask_ps(degenerate) == 0) {
-    _mm256_storeu_si256(waitAt, countDown);
-    return 8;
+  if (_mm256_movemask_ps(_mm256_or_ps(waiting, repeat)) == 0xFF && out.degenerate == 0) {
+    out.full = 0;
+    out.gap = false;
+    return out;
   }
 
   // The gap; a pair neither waiting nor repeating nor apart touches (or its gap is not a number).
-  const __m256 gap = _mm256_sub_ps(Distance(a0, a1, b0, b1, at), _mm256_loadu_ps(in.radii + k));
+  out.gap = true;
+  out.diff = Sub(Mix(a0, a1, at.s), Mix(b0, b1, at.t));
+  out.dist = _mm256_sqrt_ps(Dot(out.diff, out.diff));
+  const __m256 gap = _mm256_sub_ps(out.dist, _mm256_loadu_ps(radii));
   const __m256 apart = _mm256_cmp_ps(gap, zero, _CMP_GE_OQ);
   const __m256 unsettled = _mm256_andnot_ps(_mm256_or_ps(repeat, apart), allSet);
-  const int full = _mm256_movemask_ps(_mm256_andnot_ps(waiting, _mm256_or_ps(degenerate, unsettled)));
-  const int settled = full ? __builtin_ctz(static_cast<unsigned>(full)) : 8;
+  out.full = _mm256_movemask_ps(_mm256_andnot_ps(waiting, _mm256_or_ps(at.degenerate, unsettled)));
+  if constexpr (!kAgain) {
+    // wait = int(std::min(gap / motion, 64)) - 1, std::min as (64 < x ? 64 : x).
+    const __m256 ahead = _mm256_min_ps(_mm256_set1_ps(64.0f), _mm256_div_ps(gap, _mm256_loadu_ps(motion)));
+    const __m256i fromGap = _mm256_sub_epi32(_mm256_cvttps_epi32(ahead), _mm256_set1_epi32(1));
+    const __m256i gapOnly = _mm256_castps_si256(_mm256_andnot_ps(_mm256_or_ps(repeat, waiting), apart));
+    out.wait = _mm256_blendv_epi8(countDown, fromGap, gapOnly);
+  }
+  return out;
+}
 
-  // wait = int(std::min(gap / motion, 64)) - 1, std::min as (64 < x ? 64 : x).
-  const __m256 ahead = _mm256_min_ps(_mm256_set1_ps(64.0f), _mm256_div_ps(gap, _mm256_loadu_ps(in.motion + k)));
-  const __m256i fromGap = _mm256_sub_epi32(_mm256_cvttps_epi32(ahead), _mm256_set1_epi32(1));
-  const __m256i gapOnly = _mm256_castps_si256(_mm256_andnot_ps(_mm256_or_ps(repeat, waiting), apart));
-  const __m256i next = _mm256_blendv_epi8(countDown, fromGap, gapOnly);
+}  // namespace
+
+namespace {
+
+// The first lane of `v` the scalar pass must solve, for the caller to push apart.
+inline int FirstTouch(const Verdict& v, Touch& touch) {
+  if (v.full == 0) return 8;
+  const int settled = __builtin_ctz(static_cast<unsigned>(v.full));
+  const __m256i lane = _mm256_set1_epi32(settled);
+  auto pick = [&](__m256 x) { return _mm256_cvtss_f32(_mm256_permutevar8x32_ps(x, lane)); };
+  touch.known = (v.degenerate >> settled & 1) == 0;
+  touch.s = pick(v.s);
+  touch.t = pick(v.t);
+  touch.dist = pick(v.dist);
+  touch.diff[0] = pick(v.diff.x);
+  touch.diff[1] = pick(v.diff.y);
+  touch.diff[2] = pick(v.diff.z);
+  return settled;
+}
+
+}  // namespace
+
+int ScreenEight(const Pairs& in, int k, Touch& touch) {
+  int* waitAt = in.wait + k;
+  const Verdict v = ScreenLanes<false>(in.particles, in.a + k, in.b + k, in.prev + k, in.radii + k, in.motion + k, waitAt);
+  const int settled = FirstTouch(v, touch);
   // Only the lanes before the first unsettled one are this pass's; the rest are looked at again.
   const __m256i mine = _mm256_cmpgt_epi32(_mm256_set1_epi32(settled), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  _mm256_storeu_si256(waitAt, _mm256_blendv_epi8(wait, next, mine));
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(waitAt));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(waitAt), _mm256_blendv_epi8(before, v.wait, mine));
   return settled;
+}
+
+int ScreenAgain(const Pairs& in, const int* list, int k, Touch& touch) {
+  int a[8], b[8], prev[8];
+  float radii[8];
+  for (int lane = 0; lane < 8; ++lane) {
+    const int pair = list[k + lane];
+    a[lane] = in.a[pair];
+    b[lane] = in.b[pair];
+    prev[lane] = in.prev[pair];
+    radii[lane] = in.radii[pair];
+  }
+  return FirstTouch(ScreenLanes<true>(in.particles, a, b, prev, radii, nullptr, nullptr), touch);
 }
 
 }  // namespace plat::contact_screen

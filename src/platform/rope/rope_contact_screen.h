@@ -75,7 +75,21 @@ unsigned NearSegments(const Segments& segments, int a, int begin, int end, float
 // returns the first k it left to the scalar loop. The constraints of a pass share no particle,
 // so doing eight at once is the scalar loop's result exactly.
 int StretchEight(float* particles, int first, int parity, int last, float spacing, float headRest);
+// The closest points of the first pair a screen left to the scalar pass, as the scalar test
+// computes them from the same positions (diff = mix(a0, a1, s) - mix(b0, b1, t), dist =
+// glm::length(diff)), so the pass pushes the pair apart without computing them again. `known`
+// false: a segment is degenerate, so the scalar test takes its own branch.
+struct Touch {
+  bool known = false;
+  float s = 0.0f, t = 0.0f;
+  float dist = 0.0f;
+  float diff[3] = {};
+};
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
-int ScreenEight(const Pairs& pairs, int k);
+int ScreenEight(const Pairs& pairs, int k, Touch& touch);
+// The substep's second look at its pressed pairs list[k], ..., list[k + 7]: settles those that
+// repeat their neighbour or are apart now (the second look keeps waits as they are) up to the
+// first one that needs the scalar pass; returns how many (0..8).
+int ScreenAgain(const Pairs& pairs, const int* list, int k, Touch& touch);
 
 }  // namespace plat::contact_screen

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rope/rope_contact_screen.h"
 #include "platform/rope/rope_world.h"
@@ -65,6 +68,17 @@ glm::vec3 FallbackNormal(const glm::vec3& da, const glm::vec3& db) {
   n = glm::cross(da, glm::vec3(0, 0, 1));
   l = glm::length(n);
   return l > 1e-9f ? n / l : glm::vec3(1, 0, 0);
+}
+
+// The next pair's screen reads these particles back at once, sixteen bytes each (position and
+// inverse mass); written as one store of the same sixteen bytes, the read is served from the
+// store itself instead of waiting until a three-float store has reached the cache.
+inline void StorePosition(RopeWorld::Particle& p, const glm::vec3& x) {
+#if defined(__SSE2__)
+  _mm_storeu_ps(&p.x.x, _mm_setr_ps(x.x, x.y, x.z, p.invMass));
+#else
+  p.x = x;
+#endif
 }
 
 bool& ScreenSwitch() {
@@ -334,14 +348,23 @@ void RopeWorld::SolveRopeContacts() {
   int k = 0;
   pressed_.clear();
 #if defined(SNARLIX_ROPE_SCREEN)
-  // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
-  // hundred touches: settling eight at a time until one needs the full treatment is what makes
-  // ropes lying on one another affordable.
-  if (contact_screen::Enabled()) {
-    const contact_screen::Pairs lanes{reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
-                                      pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
+  const bool screen = contact_screen::Enabled();
+  const contact_screen::Pairs lanes{reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), pairs_.radii.data(),
+                                    pairs_.motion.data(), pairs_.prev.data(), pairs_.wait.data()};
+  contact_screen::Touch touch;
+  // The pair a screen stopped at: its closest points are known already, unless degenerate.
+  auto solveTouching = [&](int pair, bool again) {
+    if (touch.known)
+      PressPair(pair, again, touch.s, touch.t, glm::vec3(touch.diff[0], touch.diff[1], touch.diff[2]), touch.dist);
+    else
+      SolvePairContact(pair, again);
+  };
+  if (screen) {
+    // Nine in ten pairs that are not waiting only repeat a neighbour's contact, and one in a
+    // hundred touches: settling eight at a time until one needs the full treatment is what
+    // makes ropes lying on one another affordable.
     while (k + 8 <= n) {
-      const int settled = contact_screen::ScreenEight(lanes, k);
+      const int settled = contact_screen::ScreenEight(lanes, k, touch);
       // The common case moves on by a constant, so the next eight need not wait for this
       // eight's result (a branch the processor predicts, not a data dependency).
       if (settled == 8) [[likely]] {
@@ -349,14 +372,30 @@ void RopeWorld::SolveRopeContacts() {
         continue;
       }
       k += settled;
-      SolvePairContact(k++);
+      solveTouching(k++, false);
     }
   }
 #endif
   for (; k < n; ++k) SolvePairContact(k);
   // Two taut ropes pressed together are pushed into one another again by each other's other
-  // contacts in the same pass; a second look at just the pressed pairs leaves them apart.
-  for (int pair : pressed_) SolvePairContact(pair, true);
+  // contacts in the same pass; a second look at just the pressed pairs leaves them apart. Most
+  // of them are apart by then, which the screen settles eight at a time as well.
+  const int np = static_cast<int>(pressed_.size());
+  int m = 0;
+#if defined(SNARLIX_ROPE_SCREEN)
+  if (screen) {
+    while (m + 8 <= np) {
+      const int settled = contact_screen::ScreenAgain(lanes, pressed_.data(), m, touch);
+      if (settled == 8) {
+        m += 8;
+        continue;
+      }
+      m += settled;
+      solveTouching(pressed_[m++], true);
+    }
+  }
+#endif
+  for (; m < np; ++m) SolvePairContact(pressed_[m], true);
 }
 
 void RopeWorld::SolvePairContact(int pair, bool again) {
@@ -367,10 +406,10 @@ void RopeWorld::SolvePairContact(int pair, bool again) {
   }
   const int i = pairs_.a[pair];
   const int j = pairs_.b[pair];
-  Particle& a0 = particles_[i];
-  Particle& a1 = particles_[i + 1];
-  Particle& b0 = particles_[j];
-  Particle& b1 = particles_[j + 1];
+  const Particle& a0 = particles_[i];
+  const Particle& a1 = particles_[i + 1];
+  const Particle& b0 = particles_[j];
+  const Particle& b1 = particles_[j + 1];
   float s, t;
   ClosestSegmentParams(a0.x, a1.x, b0.x, b1.x, s, t);
   // Closest at the start of a segment that has a predecessor: the predecessor's pair holds a
@@ -387,6 +426,17 @@ void RopeWorld::SolvePairContact(int pair, bool again) {
     if (!again) wait = static_cast<int>(std::min(c / pairs_.motion[pair], 64.0f)) - 1;
     return;
   }
+  PressPair(pair, again, s, t, diff, dist);
+}
+
+void RopeWorld::PressPair(int pair, bool again, float s, float t, const glm::vec3& diff, float dist) {
+  const int i = pairs_.a[pair];
+  const int j = pairs_.b[pair];
+  Particle& a0 = particles_[i];
+  Particle& a1 = particles_[i + 1];
+  Particle& b0 = particles_[j];
+  Particle& b1 = particles_[j + 1];
+  float c = dist - (a0.radius + b0.radius);
   if (!again) pressed_.push_back(pair);
   // Two taut ropes wound round each other are pulled into one another by their own chains
   // harder than a contact pushes them out in one go; once the closest points have changed sides
@@ -405,24 +455,28 @@ void RopeWorld::SolvePairContact(int pair, bool again) {
   const float invW = 1.0f / w;
   glm::vec3 n = passed || dist <= 1e-7f ? side : diff * (1.0f / dist);
   glm::vec3 dn = n * (-c * invW);
-  a0.x += dn * wa0;
-  a1.x += dn * wa1;
-  b0.x -= dn * wb0;
-  b1.x -= dn * wb1;
+  // The four particles are of two different ropes, so they are four different slots.
+  glm::vec3 xa0 = a0.x + dn * wa0, xa1 = a1.x + dn * wa1;
+  glm::vec3 xb0 = b0.x - dn * wb0, xb1 = b1.x - dn * wb1;
   // Position-level Coulomb friction on the relative motion of the two contact points during
   // this substep: cancelled inside the cone, limited to mu x penetration outside it.
-  glm::vec3 da = glm::mix(a0.x - prev_[i], a1.x - prev_[i + 1], s);
-  glm::vec3 db = glm::mix(b0.x - prev_[j], b1.x - prev_[j + 1], t);
+  glm::vec3 da = glm::mix(xa0 - prev_[i], xa1 - prev_[i + 1], s);
+  glm::vec3 db = glm::mix(xb0 - prev_[j], xb1 - prev_[j + 1], t);
   glm::vec3 rel = da - db;
   glm::vec3 tang = rel - n * glm::dot(rel, n);
   float tl = glm::length(tang);
-  if (tl < 1e-9f) return;
-  float limit = def_.ropeFriction * -c;
-  glm::vec3 dt = tang * (std::min(limit / tl, 1.0f) * invW);
-  a0.x -= dt * wa0;
-  a1.x -= dt * wa1;
-  b0.x += dt * wb0;
-  b1.x += dt * wb1;
+  if (tl >= 1e-9f) {
+    float limit = def_.ropeFriction * -c;
+    glm::vec3 dt = tang * (std::min(limit / tl, 1.0f) * invW);
+    xa0 -= dt * wa0;
+    xa1 -= dt * wa1;
+    xb0 += dt * wb0;
+    xb1 += dt * wb1;
+  }
+  StorePosition(a0, xa0);
+  StorePosition(a1, xa1);
+  StorePosition(b0, xb0);
+  StorePosition(b1, xb1);
 }
 
 void RopeWorld::GatherContacts() {

@@ -216,6 +216,8 @@ class RopeWorld {
   // screen (rope_contact_screen.h) hands it every pair it cannot settle itself.
   // `again`: the substep's second look at a pair its first look found pressed (pressed_).
   void SolvePairContact(int pair, bool again = false);
+  // The push of a pair whose capsules overlap, from the closest points the test found.
+  void PressPair(int pair, bool again, float s, float t, const glm::vec3& diff, float dist);
   void CollideBoxes(Particle& p, const glm::vec3& prev);
   void BuildCandidates(float dt);
   // Drops the candidates whose capsules are further apart than reachLimit_ allows.

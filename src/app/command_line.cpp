@@ -109,9 +109,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                  "--autoplay, that runs first (1/60 s frames) and the N frames follow");
   cli.add_option("--language", o.language, "System language override (English, ChineseSimplified, French, ...)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-  cli.add_flag("--colour-safe,!--no-colour-safe", o.colourSafe,
-               "Ropes told apart without colour (a mark per rope and a palette for colour-blind players); "
-               "stored as a setting until --no-colour-safe");
+  // Into a plain bool, read only when given: bound to the optional itself, the library fills it
+  // with false when neither flag is there, and every plain start turned the stored setting off.
+  bool colourSafe = false;
+  auto* colourSafeFlag = cli.add_flag("--colour-safe,!--no-colour-safe", colourSafe,
+                                      "Ropes told apart without colour (a mark per rope and a palette for colour-blind "
+                                      "players); stored as a setting until --no-colour-safe");
   cli.add_option("--quality", o.quality,
                  "Render path: low (no MSAA, no shadow map; for software GL and weak GPUs), high, or auto (default: "
                  "low on a software GL driver)")
@@ -131,6 +134,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     return kUsageError;
   }
   o.seed = seed;
+  if (colourSafeFlag->count() > 0) o.colourSafe = colourSafe;
   if (!o.script.empty() || o.autoplay > 0) o.headless = true;
   if (std::string problem = HostProblem(o.host); !problem.empty()) {
     std::fprintf(stderr, "snarlix: %s\n", problem.c_str());

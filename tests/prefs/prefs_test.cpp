@@ -61,8 +61,8 @@ std::vector<fs::path> MovedAside(const fs::path& dir) {
 }
 
 // A writer killed at a random moment. `writes` runs in a child process and calls `confirm(i)` after
-// each write it saw return; the parent takes between 1 and `mostBefore` confirmations, waits up to
-// `mostDelay` microseconds more and kills the child with SIGKILL. The confirmations it sent, or
+// each write it saw return; the parent takes between 1 and `mostBefore` confirmations (none when
+// it is 0), waits up to `mostDelay` microseconds more and kills the child with SIGKILL. The confirmations it sent, or
 // none (with the failure) when the child failed a write or stopped by itself.
 std::optional<std::vector<int>> KillWriterMidway(std::mt19937& rng, std::size_t mostBefore, useconds_t mostDelay,
                                                  const std::function<void(const std::function<void(int)>&)>& writes) {
@@ -92,7 +92,7 @@ std::optional<std::vector<int>> KillWriterMidway(std::mt19937& rng, std::size_t 
     confirmed.push_back(v);
     return true;
   };
-  const std::size_t before = std::uniform_int_distribution<std::size_t>(1, mostBefore)(rng);
+  const std::size_t before = mostBefore == 0 ? 0 : std::uniform_int_distribution<std::size_t>(1, mostBefore)(rng);
   while (confirmed.size() < before && readOne()) {
   }
   usleep(std::uniform_int_distribution<useconds_t>(0, mostDelay)(rng));
@@ -406,6 +406,89 @@ TEST(PrefStoreTransaction, HoldsChangesUntilCommitThenWritesThemTogether) {
   PrefStore again(dir.str());
   EXPECT_EQ(again.GetInt("currLevel"), 11);
   EXPECT_EQ(again.GetString("challengeScore1"), "00:18");
+}
+
+// The first start's held writes: in memory and reported at once, nothing on disk until the
+// release, then one whole save (a step inside still all or nothing, the last change of a key
+// winning), with no file left beside it.
+TEST(PrefStore, AFirstStartsWritesMakeTheSaveWholeAtTheRelease) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.db";
+  PrefStore store(dir.str());
+  ASSERT_TRUE(store.Fresh());
+  store.HoldWrites();
+  std::vector<std::string> reported;
+  plat::Connection reporting = store.OnWrite.Connect([&](const std::string& k) { reported.push_back(k); });
+  EXPECT_TRUE(store.SetInt("colourSafe", 1));
+  {
+    PrefStore::Transaction step(store);
+    store.SetInt("Gang0", 1);
+    store.SetInt("pin0", 1);
+    EXPECT_TRUE(step.Commit());
+  }
+  {
+    PrefStore::Transaction abandoned(store);  // a step that stopped half-way: only it is dropped
+    store.SetInt("golds", 500);
+  }
+  EXPECT_TRUE(store.SetString("note", "first"));
+  EXPECT_TRUE(store.DeleteKey("note"));
+  EXPECT_TRUE(store.SetInt("fristLogin", 1));
+  EXPECT_EQ(store.GetInt("pin0"), 1);
+  EXPECT_EQ(reported, (std::vector<std::string>{"colourSafe", "Gang0", "pin0", "note", "note", "fristLogin"}));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(store.ReleaseWrites());
+  EXPECT_FALSE(store.Fresh());
+  EXPECT_EQ(OnDisk(file, "pin0"), "1");
+  EXPECT_TRUE(store.SetInt("keys", 2));  // plain setters are durable at once again
+  EXPECT_EQ(OnDisk(file, "keys"), "2");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.db", "prefs.db-shm", "prefs.db-wal"}));
+  PrefStore again(dir.str());
+  EXPECT_FALSE(again.Fresh());
+  EXPECT_EQ(again.GetInt("colourSafe"), 1);
+  EXPECT_EQ(again.GetInt("Gang0"), 1);
+  EXPECT_EQ(again.GetInt("fristLogin"), 1);
+  EXPECT_EQ(again.GetInt("keys"), 2);
+  EXPECT_FALSE(again.HasKey("golds"));
+  EXPECT_FALSE(again.HasKey("note"));
+}
+
+// A first start killed at any moment leaves either no save or all of it: never a file the next
+// start would find damaged, nor part of the first values.
+TEST(PrefStore, AFirstStartKilledAnywhereLeavesNoSaveOrAWholeOne) {
+  std::mt19937 rng(20261224);
+  int none = 0, whole = 0;
+  for (int round = 0; round < 40; ++round) {
+    TempDir dir;
+    auto confirmed = KillWriterMidway(rng, 0, 12000, [&](const std::function<void(int)>& confirm) {
+      PrefStore store(dir.str());
+      store.HoldWrites();
+      for (int i = 0; i < 6; ++i) store.SetInt("first" + std::to_string(i), i + 1);
+      if (!store.ReleaseWrites()) _exit(3);
+      confirm(1);
+      for (;;) pause();
+    });
+    ASSERT_TRUE(confirmed) << "round " << round;
+    plat::ScopedLogCapture log;
+    PrefStore store(dir.str());
+    EXPECT_EQ(log.Text(), "") << "round " << round;
+    EXPECT_TRUE(MovedAside(dir.path).empty()) << "round " << round;
+    if (store.Fresh()) {
+      EXPECT_TRUE(confirmed->empty()) << "round " << round << ": a confirmed first save is missing";
+      ++none;
+      // The next first save clears what the killed one left beside its name.
+      EXPECT_TRUE(store.SetInt("keys", 1));
+      for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
+      continue;
+    }
+    ++whole;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(store.GetInt("first" + std::to_string(i)), i + 1) << "round " << round;
+  }
+  RecordProperty("rounds_without_save", none);
+  RecordProperty("rounds_with_whole_save", whole);
 }
 
 // A disk that refuses one change of the transaction keeps none of them, on disk or in memory.

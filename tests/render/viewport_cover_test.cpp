@@ -40,10 +40,16 @@ TEST(ViewportCoverTest, OnlyQuadsThatFillTheViewInsideTheDepthRangeHideTheSky) {
        true},
       {"backdrop above, floor below, a gap between", {{Rect(-20, 1, 20, 20, -15), kSplit}, {Rect(-20, -20, 20, 0, -14), kSplit}}, false},
   };
-  for (const auto& c : cases) {
-    std::vector<ScreenQuad> screen;
-    for (const auto& [corners, triangles] : c.quads)
-      if (auto q = ProjectQuad(kProj, corners, triangles)) screen.push_back(*q);
-    EXPECT_EQ(QuadsCoverViewport(screen), c.covers) << c.what;
-  }
+  // The renderer asks one ViewportCover every frame: what an earlier answer left in its working
+  // memory must not change a later one, in either order.
+  ViewportCover reused;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[pass == 0 ? n : std::size(cases) - 1 - n];
+      std::vector<ScreenQuad> screen;
+      for (const auto& [corners, triangles] : c.quads)
+        if (auto q = ProjectQuad(kProj, corners, triangles)) screen.push_back(*q);
+      EXPECT_EQ(QuadsCoverViewport(screen), c.covers) << c.what;
+      EXPECT_EQ(reused.Covered(screen), c.covers) << c.what << " (reused, pass " << pass << ")";
+    }
 }

@@ -11,8 +11,11 @@ the same data folder. After every kill:
   - the game starts on the file (the next run does; a last plain start ends the campaign).
 Once the player is past the level table a fresh data folder starts, so the strong check on the
 level counters keeps applying.
+Then the first start itself: fresh folders, each killed within its first frames. The folder
+holds no save, or the whole first one (the values the first frame sets, all of them); the game
+starts on it, and nothing a killed first start was building is left beside the save.
 
-  kill_campaign.py --game PATH [--kills N] [--seed S]
+  kill_campaign.py --game PATH [--kills N] [--first-starts N] [--seed S]
 """
 import argparse
 import os
@@ -47,12 +50,41 @@ def last_check(game, data, failures):
         failures.append(f"the game does not start on {data}: exit {last.returncode} {last.stderr[:200]}")
 
 
+# What the game's first frame stores on a fresh folder (the starting unlocks, the first-login mark).
+FIRST_SAVE = ("0", "Gang0", "pin0", "fristLogin")
+
+
+def first_starts(game, root, rng, count, failures):
+    """Kills `count` first starts at random moments; how many left a whole save."""
+    whole = 0
+    for i in range(count):
+        data = os.path.join(root, f"first{i}")
+        p = subprocess.Popen([game, "--headless", "--frames", "100000", "--data-dir", data],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(rng.uniform(0.0, 0.06))
+        p.send_signal(signal.SIGKILL)
+        p.wait()
+        verdict, save = read_save(data)
+        if verdict != "ok":
+            failures.append(f"first start {i}: integrity check says {verdict}")
+            continue
+        if save:
+            whole += 1
+            if missing := [k for k in FIRST_SAVE if save.get(k) != 1]:
+                failures.append(f"first start {i}: half a save, without {missing}")
+        last_check(game, data, failures)
+        if left := [n for n in os.listdir(data) if ".new-" in n]:
+            failures.append(f"first start {i}: {left} left beside the save")
+    return whole
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", required=True)
     ap.add_argument("--kills", type=int, default=50)
     ap.add_argument("--seed", type=int, default=17)
     ap.add_argument("--max-delay", type=float, default=1.5, help="longest run before a kill, seconds")
+    ap.add_argument("--first-starts", type=int, default=20, help="fresh folders killed in their first start")
     a = ap.parse_args()
     rng = random.Random(a.seed)
     failures, acknowledged, wins = [], 0, 0
@@ -83,11 +115,13 @@ def main():
                 last_check(a.game, data, failures)
                 data, floor, players = os.path.join(root, f"player{players}"), 1, players + 1
         last_check(a.game, data, failures)
+        first_whole = first_starts(a.game, root, rng, a.first_starts, failures)
     for f in failures[:20]:
         print("FAIL " + f)
     print(f"kill campaign: {a.kills} SIGKILLs (seed {a.seed}), {acknowledged} acknowledged levels checked, "
           f"{wins} wins by {players} players, {len(failures)} lost/corrupt/split, "
           f"{time.monotonic() - started:.0f} s")
+    print(f"first starts: {a.first_starts} killed, {first_whole} left a whole save, the rest none")
     print(f"{a.kills - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 

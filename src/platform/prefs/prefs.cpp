@@ -17,7 +17,18 @@ PrefStore::PrefStore(const std::string& dir) {
   if (!storage_) values_.clear();  // whatever a failed open read is not to be trusted
 }
 
-PrefStore::~PrefStore() { storage_.reset(); }
+PrefStore::~PrefStore() {
+  ReleaseWrites();
+  storage_.reset();
+}
+
+bool PrefStore::ReleaseWrites() {
+  holding_ = false;
+  if (queued_.empty()) return true;
+  const std::vector<PrefStorage::Change> queued = std::move(queued_);
+  queued_.clear();
+  return storage_ && storage_->WriteAll(queued);
+}
 
 const std::string& PrefStore::Path() const {
   static const std::string none;
@@ -74,7 +85,13 @@ bool PrefStore::Change(std::string_view key, Held value) {
     if (added) heldOrder_.push_back(it->first);
     return true;
   }
-  bool ok = storage_ && storage_->Write(key, value ? &*value : nullptr);
+  bool ok = false;
+  if (holding_ && storage_) {
+    queued_.push_back({std::string(key), value});
+    ok = true;
+  } else {
+    ok = storage_ && storage_->Write(key, value ? &*value : nullptr);
+  }
   std::string k(key);
   ApplyToMemory(k, std::move(value));
   OnWrite.Invoke(k);

@@ -3,7 +3,9 @@
 // On the desktop the storage is one SQLite file, <dir>/prefs.db, in WAL mode with
 // synchronous=FULL; in the browser it is the page's IndexedDB (prefs_storage.h has the seam).
 // Every Set or Delete is its own transaction and is on disk (the WAL fsynced) when the call
-// returns, so a crash or a kill never loses a write the game was told had happened. Reads never
+// returns, so a crash or a kill never loses a write the game was told had happened (the first
+// start of a folder writes its save once, whole: HoldWrites). A folder's first save is built
+// beside its name and linked into place, so it appears whole or not at all. Reads never
 // touch the disk: the whole table is small (a few dozen keys) and is copied into memory at open.
 //
 // Keys share one namespace across kinds, as the game's store does: SetString on a key that held
@@ -71,12 +73,26 @@ class PrefStore {
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
 
+  // The first start of a folder: from HoldWrites to ReleaseWrites, setters and committed
+  // transactions change memory (and raise OnWrite) as always but queue their changes, and
+  // ReleaseWrites writes the queue in one storage transaction, which on a fresh folder makes the
+  // whole save in one step. Only for a store that is Fresh(): until the release nothing is on
+  // disk, so a kill leaves no save and the next start is a first start again (nothing the player
+  // did can be lost, since nothing was saved before). A refused release keeps the values in
+  // memory for this run, as a refused plain setter does. The runtime holds the first frame.
+  void HoldWrites() { holding_ = true; }
+  bool ReleaseWrites();
+  bool Holding() const { return holding_; }
+
   // Raised after every SetInt, SetString and DeleteKey with the key (the headless driver reports
   // preference writes from here); for a transaction, once per changed key after its commit.
   Event<const std::string&> OnWrite;
 
   // False when the store could not use its file and keeps values in memory only.
   bool IsPersistent() const { return storage_ != nullptr; }
+  // True from opening a folder that has no save yet until the first change reaches the disk
+  // (which makes the save, whole): the game's first start there.
+  bool Fresh() const { return storage_ && storage_->Fresh(); }
   // Where the values are kept (the file, or the browser's database); empty when in memory only.
   const std::string& Path() const;
 
@@ -96,6 +112,10 @@ class PrefStore {
 
   std::unique_ptr<PrefStorage> storage_;
   PrefStorage::Values values_;
+
+  // HoldWrites: the changes waiting for ReleaseWrites, in order.
+  bool holding_ = false;
+  std::vector<PrefStorage::Change> queued_;
 
   // Open transactions (nested ones join the outermost) and what they hold, in first-change order.
   int transactionDepth_ = 0;

@@ -34,6 +34,8 @@ class PrefStorage {
   // Every change or none, in order; true when all are durable, false after one log line, with
   // nothing of them kept.
   virtual bool WriteAll(const std::vector<Change>& changes) = 0;
+  // True while no save exists yet (the first write makes it); the store's first start.
+  virtual bool Fresh() const { return false; }
 };
 
 // Opens the platform's storage for the folder `dir` and reads every stored value into `values`.

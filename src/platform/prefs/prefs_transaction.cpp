@@ -61,6 +61,11 @@ bool PrefStore::WriteHeld() {
   std::vector<PrefStorage::Change> changes;
   changes.reserve(heldOrder_.size());
   for (const auto& key : heldOrder_) changes.push_back({key, held_.find(key)->second});
+  if (holding_) {
+    // Joins the first start's queue, which reaches the disk in one transaction: still together.
+    queued_.insert(queued_.end(), changes.begin(), changes.end());
+    return true;
+  }
   return storage_->WriteAll(changes);
 }
 

@@ -1,6 +1,9 @@
 // The desktop's preference storage: one SQLite file, <dir>/prefs.db (see prefs.h).
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -24,6 +27,9 @@ namespace {
 // apart from an empty one.
 constexpr int kApplicationId = 0x534E5258;
 constexpr int kSchemaVersion = 1;
+constexpr const char* kSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+    "PRAGMA application_id = 1397641816; PRAGMA user_version = 1;";
 
 // Runs one statement that returns no rows we need; the error text, or nullopt on success.
 std::optional<std::string> Exec(sqlite3* db, const char* sql) {
@@ -155,16 +161,31 @@ class SqliteStorage : public PrefStorage {
   bool WriteAll(const std::vector<Change>& changes) override;
 
  private:
+  bool Fresh() const override { return absent_; }
+
   // The steps of Open, each false after a log line (and with the file closed).
+  bool OpenExisting(Values& values);
   bool OpenOrRecover();
   bool CreateSchema();
+  bool MakeDurable();
   bool PrepareStatements();
+  // The first save of the folder, holding `changes`; true when it is durable.
+  bool CreateWith(const std::vector<Change>& changes);
+  bool BuildFile(const std::string& file, const std::vector<Change>& changes);
+  bool WriteEach(const std::vector<Change>& changes);
+  void RemoveUnplacedBuilds() const;
+  // A write after the file was lost (the first save could not be opened once made).
+  bool Unusable(std::size_t count) {
+    Log(fmt::format("Preferences: {} cannot be used; {} change(s) kept for this run only", path_, count));
+    return false;
+  }
   bool ReadAll(Values& values);
   // One statement, no log; the SQLite result code.
   int Step(std::string_view key, const Value* value);
   void Close();
 
   std::string path_;
+  bool absent_ = false;  // no save yet: the first write makes it (CreateWith)
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
@@ -178,7 +199,100 @@ void SqliteStorage::Close() {
   db_ = nullptr;
 }
 
-bool SqliteStorage::Open(Values& values) { return OpenOrRecover() && PrepareStatements() && ReadAll(values); }
+bool SqliteStorage::Open(Values& values) {
+  // No save yet (a companion WAL without its file is odd enough for the ordinary careful path).
+  std::error_code ec1, ec2;
+  if (!fs::exists(path_, ec1) && !ec1 && !fs::exists(path_ + "-wal", ec2) && !ec2) {
+    absent_ = true;
+    return true;
+  }
+  return OpenExisting(values);
+}
+
+bool SqliteStorage::OpenExisting(Values& values) {
+  return OpenOrRecover() && MakeDurable() && PrepareStatements() && ReadAll(values);
+}
+
+namespace {
+
+// fsync of a file or a folder by name; false when it could not be done.
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Puts `from` at `to` unless something is there already (then false with errno EEXIST). A hard
+// link refuses to replace; a file system without links gets a plain rename.
+bool PlaceNew(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+// The folder's first save, made whole in one step: built beside its name without a single sync
+// (nobody reads that file yet), synced once, linked into place and the folder synced. A kill at
+// any moment leaves either no save or all of it, and the first start costs two syncs instead of
+// the dozen that creating the file, switching it to WAL and committing each write one by one
+// took. Any trouble on the way falls back to the ordinary path (the file made in place).
+bool SqliteStorage::CreateWith(const std::vector<Change>& changes) {
+  absent_ = false;
+  const std::string fresh = path_ + ".new-" + std::to_string(::getpid());
+  std::error_code ec;
+  fs::remove(fresh, ec);
+  const bool built = BuildFile(fresh, changes) && SyncPath(fresh, 0);
+  if (!built || !PlaceNew(fresh, path_)) {
+    fs::remove(fresh, ec);
+    fs::remove(fresh + "-journal", ec);
+    Values ignored;
+    return OpenExisting(ignored) && WriteEach(changes);
+  }
+  SyncPath(fs::path(path_).parent_path().string(), O_DIRECTORY);
+  RemoveUnplacedBuilds();
+  Values ignored;
+  return OpenExisting(ignored);
+}
+
+// What first starts killed before their save was placed left beside it. One still being built by
+// another instance loses its name too, fails to place it and takes the ordinary path instead.
+void SqliteStorage::RemoveUnplacedBuilds() const {
+  const fs::path file(path_);
+  const std::string prefix = file.filename().string() + ".new-";
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().rfind(prefix, 0) != 0) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+bool SqliteStorage::BuildFile(const std::string& file, const std::vector<Change>& changes) {
+  bool ok = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+            !Exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF") &&
+            !Exec(db_, (std::string("BEGIN;") + kSchema).c_str()) && PrepareStatements();
+  for (const Change& c : changes)
+    if (ok) ok = Step(c.key, c.value ? &*c.value : nullptr) == SQLITE_DONE;
+  ok = ok && !Exec(db_, "COMMIT");
+  // Switched to WAL here, so that opening it as the save writes nothing.
+  if (ok) {
+    auto r = Column(db_, "PRAGMA journal_mode=WAL");
+    ok = std::holds_alternative<std::vector<std::string>>(r) && std::get<0>(r) == std::vector<std::string>{"wal"};
+  }
+  Close();
+  return ok;
+}
+
+bool SqliteStorage::WriteEach(const std::vector<Change>& changes) {
+  if (changes.size() == 1) return Write(changes[0].key, changes[0].value ? &*changes[0].value : nullptr);
+  return WriteAll(changes);
+}
 
 // Opens the file as ours, making the table in a new one; a damaged or foreign file is moved aside
 // once and a fresh one started in its place.
@@ -211,9 +325,7 @@ bool SqliteStorage::OpenOrRecover() {
 }
 
 bool SqliteStorage::CreateSchema() {
-  auto err = Exec(db_,
-                  "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                  "PRAGMA application_id = 1397641816; PRAGMA user_version = 1; COMMIT;");
+  auto err = Exec(db_, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str());
   static_assert(kApplicationId == 1397641816 && kSchemaVersion == 1, "keep the SQL above in step");
   if (!err) return true;
   Log(fmt::format("Preferences: cannot create the table in {}: {}", path_, *err));
@@ -221,12 +333,16 @@ bool SqliteStorage::CreateSchema() {
   return false;
 }
 
-bool SqliteStorage::PrepareStatements() {
+bool SqliteStorage::MakeDurable() {
   if (auto err = Exec(db_, "PRAGMA synchronous=FULL")) {
     Log(fmt::format("Preferences: {}: {}", path_, *err));
     Close();
     return false;
   }
+  return true;
+}
+
+bool SqliteStorage::PrepareStatements() {
   const char* upsertSql = "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
   if (sqlite3_prepare_v2(db_, upsertSql, -1, &upsert_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) != SQLITE_OK) {
@@ -258,6 +374,8 @@ bool SqliteStorage::ReadAll(Values& values) {
 }
 
 bool SqliteStorage::Write(std::string_view key, const Value* value) {
+  if (absent_) return CreateWith({Change{std::string(key), value ? std::optional<Value>(*value) : std::nullopt}});
+  if (!db_) return Unusable(1);
   int rc = Step(key, value);
   if (rc == SQLITE_DONE) return true;
   Log(fmt::format("Preferences: could not save \"{}\" to {}: {}", key, path_, sqlite3_errstr(rc)));
@@ -265,6 +383,8 @@ bool SqliteStorage::Write(std::string_view key, const Value* value) {
 }
 
 bool SqliteStorage::WriteAll(const std::vector<Change>& changes) {
+  if (absent_) return CreateWith(changes);
+  if (!db_) return Unusable(changes.size());
   auto fail = [&](std::string_view what, int rc) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     Log(fmt::format("Preferences: could not save {} changes together to {} ({}: {}); none of them were kept",

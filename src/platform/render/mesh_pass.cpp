@@ -337,7 +337,7 @@ bool MeshPass::SkyHidden(const ViewSetup& view) {
   for (const Item& it : items_)
     if (!it.transparent && it.gpu->quad)
       if (auto q = ProjectQuad(viewProj * it.model, it.gpu->quadCorners, it.gpu->quadTriangles)) screenQuads_.push_back(*q);
-  return !screenQuads_.empty() && QuadsCoverViewport(screenQuads_);
+  return !screenQuads_.empty() && cover_.Covered(screenQuads_);
 }
 
 void MeshPass::DrawScene(const Scene& scene, const ViewSetup& view, const std::vector<const GameObject*>& excluded,

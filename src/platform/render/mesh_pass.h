@@ -114,6 +114,7 @@ class MeshPass {
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
   std::vector<ScreenQuad> screenQuads_;
+  ViewportCover cover_;
   VertexArray particleVao_;
   Buffer particleVbo_;
   std::vector<float> particleVerts_;

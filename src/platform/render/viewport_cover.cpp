@@ -23,10 +23,10 @@ float Area(const Polygon& p) {
   return std::abs(twice) * 0.5f;
 }
 
-// The part of the convex polygon on one side of the line a-b (left when `left`), by
+// Into `out`: the part of the convex polygon on one side of the line a-b (left when `left`), by
 // Sutherland-Hodgman.
-Polygon Clip(const Polygon& poly, const glm::vec2& a, const glm::vec2& b, bool left) {
-  Polygon out;
+void Clip(const Polygon& poly, const glm::vec2& a, const glm::vec2& b, bool left, Polygon& out) {
+  out.clear();
   for (std::size_t i = 0; i < poly.size(); ++i) {
     const glm::vec2& p = poly[i];
     const glm::vec2& q = poly[(i + 1) % poly.size()];
@@ -35,7 +35,6 @@ Polygon Clip(const Polygon& poly, const glm::vec2& a, const glm::vec2& b, bool l
     if (sp >= 0.0f) out.push_back(p);
     if ((sp >= 0.0f) != (sq >= 0.0f)) out.push_back(p + (q - p) * (sp / (sp - sq)));
   }
-  return out;
 }
 }  // namespace
 
@@ -55,16 +54,20 @@ std::optional<ScreenQuad> ProjectQuad(const glm::mat4& clipFromLocal, const std:
     if (t >= 4) return std::nullopt;
   const std::uint32_t* first = triangles.data();
   const std::uint32_t* second = triangles.data() + 3;
-  std::vector<std::uint32_t> shared, other;
+  std::array<std::uint32_t, 3> shared{}, other{};
+  std::size_t sharedCount = 0, otherCount = 0;
   for (int i = 0; i < 3; ++i)
     if (std::find(second, second + 3, first[i]) != second + 3 &&
-        std::find(shared.begin(), shared.end(), first[i]) == shared.end())
-      shared.push_back(first[i]);
-  if (shared.size() != 2) return std::nullopt;
+        std::find(shared.begin(), shared.begin() + sharedCount, first[i]) == shared.begin() + sharedCount)
+      shared[sharedCount++] = first[i];
+  if (sharedCount != 2) return std::nullopt;
   for (const std::uint32_t* tri : {first, second})
     for (int i = 0; i < 3; ++i)
-      if (tri[i] != shared[0] && tri[i] != shared[1]) other.push_back(tri[i]);
-  if (other.size() != 2 || other[0] == other[1]) return std::nullopt;
+      if (tri[i] != shared[0] && tri[i] != shared[1]) {
+        if (otherCount == other.size()) return std::nullopt;
+        other[otherCount++] = tri[i];
+      }
+  if (otherCount != 2 || other[0] == other[1]) return std::nullopt;
   ScreenQuad quad = {ndc[shared[0]], ndc[other[0]], ndc[shared[1]], ndc[other[1]]};
   float turn = 0.0f;
   for (int i = 0; i < 4; ++i) {
@@ -77,24 +80,38 @@ std::optional<ScreenQuad> ProjectQuad(const glm::mat4& clipFromLocal, const std:
 }
 
 bool QuadsCoverViewport(const std::vector<ScreenQuad>& quads) {
+  ViewportCover cover;
+  return cover.Covered(quads);
+}
+
+bool ViewportCover::Covered(const std::vector<ScreenQuad>& quads) {
   // What no quad covered yet, as convex pieces: each quad takes itself out of every piece, which
   // leaves the parts outside its edges (each again convex).
-  std::vector<Polygon> open = {Polygon{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+  points_.assign({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
+  open_.assign(1, Piece{0, 4});
   // A piece this small (in NDC units, a tiny fraction of a pixel) is rounding, not a gap.
   const float kNoArea = 1e-9f;
   for (const ScreenQuad& q : quads) {
-    std::vector<Polygon> next;
-    for (Polygon piece : open) {
-      for (int i = 0; i < 4 && !piece.empty(); ++i) {
-        Polygon outside = Clip(piece, q[i], q[(i + 1) % 4], false);
-        if (outside.size() >= 3 && Area(outside) > kNoArea) next.push_back(std::move(outside));
-        piece = Clip(piece, q[i], q[(i + 1) % 4], true);
+    nextPoints_.clear();
+    next_.clear();
+    for (const Piece& p : open_) {
+      piece_.assign(points_.begin() + static_cast<std::ptrdiff_t>(p.first),
+                    points_.begin() + static_cast<std::ptrdiff_t>(p.first + p.count));
+      for (int i = 0; i < 4 && !piece_.empty(); ++i) {
+        Clip(piece_, q[i], q[(i + 1) % 4], false, outside_);
+        if (outside_.size() >= 3 && Area(outside_) > kNoArea) {
+          next_.push_back(Piece{nextPoints_.size(), outside_.size()});
+          nextPoints_.insert(nextPoints_.end(), outside_.begin(), outside_.end());
+        }
+        Clip(piece_, q[i], q[(i + 1) % 4], true, inside_);
+        piece_.swap(inside_);
       }
     }
-    open = std::move(next);
-    if (open.empty()) return true;
+    points_.swap(nextPoints_);
+    open_.swap(next_);
+    if (open_.empty()) return true;
   }
-  return open.empty();
+  return open_.empty();
 }
 
 }  // namespace plat::render

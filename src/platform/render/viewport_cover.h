@@ -24,4 +24,20 @@ std::optional<ScreenQuad> ProjectQuad(const glm::mat4& clipFromLocal, const std:
 // True when the quads together cover the viewport ([-1, 1] squared) with no gap.
 bool QuadsCoverViewport(const std::vector<ScreenQuad>& quads);
 
+// The same test with its working memory kept between calls: asked every drawn frame, it
+// allocates nothing once it has seen a frame's worth of pieces.
+class ViewportCover {
+ public:
+  bool Covered(const std::vector<ScreenQuad>& quads);
+
+ private:
+  struct Piece {
+    std::size_t first, count;  // in points_ (or nextPoints_)
+  };
+  // What no quad covered yet, as convex pieces, and the pieces left after the next quad.
+  std::vector<glm::vec2> points_, nextPoints_;
+  std::vector<Piece> open_, next_;
+  std::vector<glm::vec2> piece_, inside_, outside_;  // one clip's input and outputs
+};
+
 }  // namespace plat::render

@@ -27,6 +27,9 @@ Runtime::Runtime(const RuntimeDef& def)
       prefs_(OpenStore(def)),
       host_(std::make_unique<HostBridge>(HostBridgeDef{def.host})),
       ui_(std::make_unique<gui::Root>()) {
+  // A folder's first start writes its save once, whole, after the first frame (the scene's Awake
+  // and Start set the first values), instead of creating it write by write.
+  if (prefs_->Fresh()) prefs_->HoldWrites();
   scene_.SetDrawn(!def.headless);
   if (!def.assetsDir.empty()) SetAssetsDir(def.assetsDir);
   SetRandomSeed(def.seed);
@@ -35,7 +38,10 @@ Runtime::Runtime(const RuntimeDef& def)
   pauseToScene_ = engine_.OnApplicationPause.Connect([this](bool paused) { scene_.NotifyApplicationPause(paused); });
 }
 
-Runtime::~Runtime() { tweens_.KillAll(); }
+Runtime::~Runtime() {
+  prefs_->ReleaseWrites();  // a run that ends before its first frame still keeps its first save
+  tweens_.KillAll();
+}
 
 Runtime& Runtime::Current() {
   assert(CurrentInstance<Runtime>::Get() && "no Runtime exists");
@@ -51,6 +57,7 @@ void Runtime::Frame(float dt) {
   // clock stands still), and host answers wait for the return.
   if (engine_.IsPaused()) {
     input_.BeginFrame();
+    if (prefs_->Holding()) prefs_->ReleaseWrites();
     return;
   }
   dt = std::clamp(dt, 0.0f, kMaxFrameTime);
@@ -62,6 +69,7 @@ void Runtime::Frame(float dt) {
   ui_->Update(engine_.UnscaledDeltaTime());
   scene_.EndFrame();
   input_.BeginFrame();
+  if (prefs_->Holding()) prefs_->ReleaseWrites();
 }
 
 void Runtime::StepPhysicsAndTweens(float scaled, float unscaled) {

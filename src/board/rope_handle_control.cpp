@@ -1,5 +1,7 @@
 #include "board/rope_handle_control.h"
 
+#include <glm/geometric.hpp>
+
 #include "board/feedback.h"
 #include "board/handle_pin.h"
 #include "board/handle_point.h"
@@ -18,7 +20,11 @@ namespace {
 
 constexpr float kLiftTime = 0.2f;
 constexpr float kLandTime = 0.2f;
-constexpr float kTravelSecondsPerUnit = 0.2f;
+// Mean speed of a tap-move's travel along its whole path (across, then down onto the point). The
+// travel eases out, so it starts at twice this: the rope solver's speed cap (SolverDef::maxSpeed).
+// A faster end outruns the particles that follow it and plucks its rope, and a wound pair still
+// swinging apart at its contact test lets go.
+constexpr float kTravelSpeed = 6.0f;
 const glm::vec3 kLift(0.0f, 0.6f, -1.0f);
 
 HandlePoint* PointUnder(const std::optional<plat::RaycastHit>& hit) {
@@ -144,14 +150,15 @@ void RopeHandleControl::MoveUp() {
 void RopeHandleControl::MoveTo(plat::GameObject* p) {
   glm::vec3 cur = currHandle->Position();
   glm::vec3 dest = p->transform().Position();
-  float duration = std::abs(cur.x - dest.x) * kTravelSecondsPerUnit;
-  if (duration == 0.0f) {
+  if (cur.x == dest.x) {
     MoveDown(p);
     return;
   }
   isMoving = true;
   plat::GameObject* end = &currHandle->gameObject();
-  motion = plat::Tweens().BodyPath(*currHandle, {glm::vec3(dest.x, cur.y, cur.z), dest}, duration);
+  const glm::vec3 across(dest.x, cur.y, cur.z);
+  const float duration = (glm::distance(cur, across) + glm::distance(across, dest)) / kTravelSpeed;
+  motion = plat::Tweens().BodyPath(*currHandle, {across, dest}, duration);
   motion->OnComplete([this, end, p] { Landed(end, p, true); });
 }
 

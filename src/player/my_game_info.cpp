@@ -4,6 +4,7 @@
 
 #include "platform/engine/datetime.h"
 #include "platform/engine/log.h"
+#include "platform/engine/saturating.h"
 #include "platform/prefs/prefs.h"
 
 bool MyGameInfo::isVedioing = true;
@@ -37,6 +38,7 @@ void MyGameInfo::OnInit() {
   UnlockSkin("0");
   UnlockPin("0");
   RepairSplitProgress();
+  PayPendingReward();
   step.Commit();
 }
 
@@ -68,8 +70,27 @@ int MyGameInfo::KeyProgress() const { return StoredInt("keyPro", 0, 0, kMaxStore
 void MyGameInfo::SetKeyProgress(int value) { Store().SetInt("keyPro", value); }
 int MyGameInfo::BoxProgress() const { return StoredInt("boxPro", 0, 0, kMaxStoredProgress); }
 void MyGameInfo::SetBoxProgress(int value) { Store().SetInt("boxPro", value); }
+int MyGameInfo::PendingReward() const { return StoredInt("winReward", 0, 0, kIntMax); }
+void MyGameInfo::SetPendingReward(int value) {
+  // Kept absent while nothing is owed, so a save without a win in flight holds no extra key.
+  if (value == 0) {
+    if (Store().HasKey("winReward")) Store().DeleteKey("winReward");
+    return;
+  }
+  Store().SetInt("winReward", value);
+}
+
+void MyGameInfo::PayPendingReward() {
+  const int owed = PendingReward();
+  if (Store().HasKey("winReward")) SetPendingReward(0);
+  if (owed == 0) return;
+  plat::Log("MyGameInfo: the last run stopped before its result window paid " + std::to_string(owed) +
+            " gold; paid now");
+  SetGolds(plat::SaturatingAdd(Golds(), owed));
+}
 // A level without a row (0, negative, past the table) is the level manager's to report and replace.
-int MyGameInfo::currLevel() const { return Store().GetInt("currLevel", 1); }
+// Any number is the level manager's to judge; only a text is reported here.
+int MyGameInfo::currLevel() const { return StoredInt("currLevel", 1, std::numeric_limits<int>::min(), kIntMax); }
 void MyGameInfo::SetCurrLevel(int value) { Store().SetInt("currLevel", value); }
 int MyGameInfo::playerLevel() const { return StoredInt("playerLevel", 1, 1, kIntMax); }
 void MyGameInfo::SetPlayerLevel(int value) {

@@ -84,6 +84,13 @@ class MyGameInfo : public Singleton<MyGameInfo> {
   void SetKeyProgress(int value);
   int BoxProgress() const;  // gift progress, 0..100
   void SetBoxProgress(int value);
+  // The gold of a won level or challenge whose result window has not paid it yet ("winReward"):
+  // stored with the win, cleared with the payment, so a game stopped on the result window (a
+  // kill, a crash, the system ending the app during the video) pays it at the next start.
+  int PendingReward() const;
+  void SetPendingReward(int value);
+  // Start-up: pays a reward the last run left unpaid (the plain amount), one log line.
+  void PayPendingReward();
   int currLevel() const;
   void SetCurrLevel(int value);
   int playerLevel() const;

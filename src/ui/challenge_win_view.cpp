@@ -20,7 +20,10 @@ void ChallengeWinView::OnShown() {
 
 void ChallengeWinView::OnGet() {
   MyGameInfo& info = MyGameInfo::Instance();
+  auto step = MyGameInfo::BeginStep();  // the gold and the end of the debt together
   info.SetGolds(plat::SaturatingAdd(info.Golds(), challengeLevelConfig ? challengeLevelConfig->newresult() : 0));
+  info.SetPendingReward(0);
+  step.Commit();
   // The main window cleared the challenge flag before opening this one: this loads the normal
   // level the player was on.
   MyGameManager::Instance().ReStart();

@@ -318,6 +318,7 @@ void MainView::RouteWin() {
   info.SetKeyProgress(winKeyProgress_);
   info.SetBoxProgress(winBoxProgress_);
   if (gm.IsChallengeLevel() && config) {
+    info.SetPendingReward(config->newresult());
     info.SetChallengeLevelState(config->level(), 1);
     if (config->challengeType() == 1) {
       info.SetChallengeScore(config->level(), std::to_string(config->steps() - steps));
@@ -337,6 +338,7 @@ void MainView::RouteWin() {
     info.SetKeys(1);
     next = "BoxView";
   }
+  info.SetPendingReward(gm.levelConfig ? gm.levelConfig->newresult() : 0);
   info.SetCurrLevel(plat::SaturatingAdd(info.currLevel(), 1));
   int won = info.playerLevel();
   info.SetPlayerLevel(plat::SaturatingAdd(won, 1));

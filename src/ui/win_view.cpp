@@ -64,7 +64,10 @@ void WinView::OnGetThree() {
 
 void WinView::Leave(int reward) {
   MyGameInfo& info = MyGameInfo::Instance();
+  auto step = MyGameInfo::BeginStep();  // the gold and the end of the debt together
   info.SetGolds(plat::SaturatingAdd(info.Golds(), reward));
+  info.SetPendingReward(0);
+  step.Commit();
   MyGameManager::Instance().ReStart();
   UiManager::Instance().ShowWind("MainView");
   HideImmediately();

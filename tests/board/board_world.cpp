@@ -56,6 +56,13 @@ std::vector<levelgen::RestShapeKey> ShapeKeys(const BoardSetup& b) {
     key.ropeCount = static_cast<int>(b.points.size());
     key.point = b.points[k];
     key.layer = Layer(b, k);
+    if (k < b.partners.size() && b.partners[k] >= 0) {
+      const auto partner = static_cast<std::size_t>(b.partners[k]);
+      key.partner = b.partners[k];
+      key.partnerPoint = b.points.at(partner);
+      key.partnerLayer = Layer(b, partner);
+      key.winding = b.winding;
+    }
     out.push_back(key);
   }
   return out;

@@ -31,6 +31,10 @@ struct BoardSetup {
   int type = 0;
   std::vector<int> points;
   std::vector<int> layers;
+  // Ropes that start wound round each other: partners[k] is rope k's partner (-1 or missing: none;
+  // a partner lies one layer above or below), every pair turned with the same twist (+2 or -2).
+  std::vector<int> partners;
+  int winding = -2;
   int challengeType = 1;  // challenges only
   int steps = 3;
   float time = 30.0f;

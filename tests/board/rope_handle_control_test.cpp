@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "board/handle_point.h"
 #include "board/rope_handle_control.h"
+#include "board/runtime_rope.h"
 #include "platform/input/input.h"
+#include "platform/rope/rope_solver.h"
 #include "platform/scene/game_object.h"
 #include "rules/board_layout.h"
 #include "tests/board/test_tables.h"
@@ -53,7 +57,7 @@ TEST(HandleControlTest, ADragMovesAtTheReleaseAndLandsLater) {
 TEST(HandleControlTest, ATapMoveTravelsThenLandsAndMovesTogether) {
   TablesBoard b;
   b.Driver().TapPoint(2);
-  b.Driver().TapPoint(1);  // 0.8 units of x: 0.16 s of travel
+  b.Driver().TapPoint(1);  // 0.8 units across and 1.17 down: 0.33 s of travel
   ASSERT_EQ(b.Count("landing"), 1);
   ASSERT_EQ(b.Count("move"), 1);
   auto names = b.Names();
@@ -61,6 +65,32 @@ TEST(HandleControlTest, ATapMoveTravelsThenLandsAndMovesTogether) {
   EXPECT_EQ(*(landing + 1), "move") << "a tap-move raises OnDown, then OnMove";
   EXPECT_EQ(b.FrameOf("landing"), b.FrameOf("move"));
   EXPECT_EQ(b.Count("armed"), 0) << "the ropes still cross";
+}
+
+// A carried end faster than the solver lets a rope particle move drags its rope behind it and
+// plucks it, which shakes a wound pair apart: a tap-move's travel, short or long, stays within the
+// solver's speed cap from its first frame to its landing.
+TEST(HandleControlTest, ATravelNeverOutrunsTheRopeItCarries) {
+  for (int to : {1, 5}) {  // the next point, and three points away
+    TablesBoard b;
+    const float cap = b.Rope(1).solver->World().Settings().maxSpeed;
+    b.Driver().TapPoint(2);
+    plat::GameObject* end = b.Control().ends[1];
+    glm::vec3 last = end->transform().Position();
+    float fastest = 0.0f;
+    glm::vec2 p = b.Driver().PointScreen(to);
+    b.input.PointerDown(p);
+    for (int frame = 0; frame < 120 && (frame == 0 || b.Control().IsAnimating()); ++frame) {
+      if (frame == 1) b.input.PointerUp(p);
+      b.Frame();
+      const glm::vec3 now = end->transform().Position();
+      fastest = std::max(fastest, glm::distance(now, last) / b.frameTime);
+      last = now;
+    }
+    EXPECT_EQ(b.Count("landing"), 1) << "to point " << to;
+    EXPECT_LE(fastest, cap) << "to point " << to;
+    EXPECT_GT(fastest, 0.5f * cap) << "to point " << to << ": a travel that crawls";
+  }
 }
 
 TEST(HandleControlTest, TheDraggedEndFollowsThePointerInXOnly) {
@@ -88,7 +118,7 @@ TEST(HandleControlTest, ALoadDuringATravelStopsItWithoutALanding) {
   b.input.PointerDown(p);
   b.Frame();
   b.input.PointerUp(p);
-  b.Frames(5);  // 2.4 units of travel take 0.48 s
+  b.Frames(5);  // 2.4 units across and 1.17 down take 0.59 s
   ASSERT_TRUE(b.Control().IsAnimating());
   b.gm.LoadLevel(1);
   b.Frames(60);

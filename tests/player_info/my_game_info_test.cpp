@@ -89,6 +89,13 @@ class MyGameInfoTest : public ::testing::Test {
     fs::remove_all(root, ec);
   }
   MyGameInfo& Info() { return MyGameInfo::Instance(); }
+  // An empty save and a progress store not yet started on it, for each case of a table.
+  void FreshSave() {
+    store.reset();
+    fs::remove_all(root / "data");
+    store = plat::PrefStore::Open((root / "data").string());
+    MyGameInfo::ResetInstanceForTests();
+  }
 };
 
 }  // namespace
@@ -334,10 +341,7 @@ TEST_F(MyGameInfoTest, OnInitRepairsASaveSplitBetweenTheWritesOfOneStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    store.reset();
-    fs::remove_all(root / "data");
-    store = plat::PrefStore::Open((root / "data").string());
-    MyGameInfo::ResetInstanceForTests();
+    FreshSave();
     store->SetInt("currLevel", c.curr);
     store->SetInt("playerLevel", c.player);
     for (auto [n, s] : c.states) store->SetInt("challengeLevelState" + std::to_string(n), s);
@@ -349,5 +353,33 @@ TEST_F(MyGameInfoTest, OnInitRepairsASaveSplitBetweenTheWritesOfOneStep) {
     EXPECT_EQ(Info().currLevel(), c.curr);
     EXPECT_EQ(Info().playerLevel(), c.wantPlayer);
     for (auto [n, s] : c.wantStates) EXPECT_EQ(Info().GetChallengeLevelState(n), s) << "challenge " << n;
+  }
+}
+
+// A run stopped on a result window (killed, or ended by the system during the video) left the
+// win's gold owed: the next start pays it once, on disk, and a start with nothing owed pays none.
+TEST_F(MyGameInfoTest, OnInitPaysTheRewardTheLastRunLeftUnpaidOnce) {
+  const struct {
+    const char* name;
+    int gold, owed, wantGold, logLines;
+  } cases[] = {
+      {"owed", 100, 25, 125, 1},
+      {"nothing owed", 100, 0, 100, 0},
+      {"at the top of the range", 2147483600, 100, 2147483647, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSave();
+    store->SetInt("golds", c.gold);
+    if (c.owed) store->SetInt("winReward", c.owed);
+    for (int start = 1; start <= 2; ++start) {
+      plat::ScopedLogCapture log;
+      Info().OnInit();
+      EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), start == 1 ? c.logLines : 0) << log.Text();
+      store.reset();
+      store = plat::PrefStore::Open((root / "data").string());  // what is on disk
+      EXPECT_EQ(Info().Golds(), c.wantGold) << "start " << start;
+      EXPECT_FALSE(store->HasKey("winReward")) << "start " << start;
+    }
   }
 }

@@ -131,7 +131,7 @@ TEST(ScenarioTest, ATwoRopeLevelWonByTapsReportsItsEventsInOrder) {
   w.Driver().RunText(
       "# lift rope 1 and put it where nothing crosses\n"
       "tap-point 2\n"
-      "tap-point 5   # 2.4 units: 0.48 s of travel\n"
+      "tap-point 5   # 2.4 units across: 0.59 s of travel\n"
       "wait 1\n",
       "win.script");
   auto l = Lines(w);

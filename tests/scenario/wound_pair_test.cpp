@@ -75,6 +75,41 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, WoundPairTest,
                                   (param.param.type == 1 ? "Long" : "Short");
                          });
 
+// A board that starts with its outer two ropes wound round each other, their heads far apart on
+// the bar (the inner two are wound too). At a fast pace one end of the outer pair is carried at
+// once right under its own head, while the ropes are still shortening to their playing length:
+// the rope is stretched round its partner, and its pins come close enough together for its
+// tethers to act again. They must not pull it through its partner: the pair stays wound, so no
+// rope leaves. (At 10 frames per second the look ends a little later, with the ropes tauter.)
+struct FarCarry {
+  float fps;
+  int to;  // rope 0's end goes there from point 4
+};
+
+class WoundFarCarryTest : public ::testing::TestWithParam<FarCarry> {};
+
+TEST_P(WoundFarCarryTest, AFastCarryUnderItsHeadKeepsThePartner) {
+  const FarCarry c = GetParam();
+  static const TestAssets assets(
+      {{.level = 5, .type = 0, .points = {4, 0, 3, 5}, .layers = {2, 1, 0, 3}, .partners = {3, 2, 1, 0}}});
+  BoardWorld w(assets.Dir());
+  w.frameTime = 1.0f / c.fps;
+  w.Start(1);
+  MyGameManager& gm = MyGameManager::Instance();
+  gm.LoadLevel(5);
+  w.Frames(2 + static_cast<int>(1.0f * c.fps));  // a fast player's look: the ropes are still shortening
+  ASSERT_EQ(gm.currRopes.size(), 4u);
+  w.Driver().TapPoint(4);
+  w.Driver().TapPoint(c.to);
+  EXPECT_EQ(gm.currRopes.size(), 4u) << "a wound rope let go; " << OnBoard(gm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Carries, WoundFarCarryTest,
+                         ::testing::Values(FarCarry{10.0f, 1}, FarCarry{10.0f, 2}, FarCarry{60.0f, 1}),
+                         [](const auto& param) {
+                           return std::to_string(static_cast<int>(param.param.fps)) + "fpsTo" + std::to_string(param.param.to);
+                         });
+
 }  // namespace
 
 // The shipped boards that start wound: their rest shapes turn each wound pair once round each

@@ -578,6 +578,37 @@ TEST(WinViewTest, TheTripleRewardNeedsACompletedVideoAndIsPaidOnce) {
   EXPECT_EQ(w.Events("level").size(), 1u);
 }
 
+// The result window's gold is owed in the save from the win to the payment, so a run stopped on
+// the window pays it at the next start (MyGameInfoTest.OnInitPaysTheRewardTheLastRunLeftUnpaidOnce).
+TEST(WinViewTest, TheRewardIsOwedInTheSaveFromTheWinUntilTheResultWindowPaysIt) {
+  {
+    World w;
+    w.WinBoard();
+    EXPECT_EQ(Info().PendingReward(), 0) << "nothing is owed before the win is counted";
+    w.Wait(kBar);
+    ASSERT_TRUE(w.Showing("WinView"));
+    EXPECT_EQ(Info().PendingReward(), mainflow::kLevelReward);
+    w.Wait(3.0f);
+    w.Click("WinView/btnNo");
+    EXPECT_EQ(Info().Golds(), mainflow::kLevelReward);
+    EXPECT_EQ(Info().PendingReward(), 0);
+  }
+  World w([](MyGameInfo& info) {
+    info.SetCurrLevel(10);
+    info.SetPlayerLevel(10);
+    info.SetGolds(mainflow::kChallengeCost);
+  });
+  w.BuyChallenge(mainflow::kStepChallenge);
+  w.Click("MainView/btnStart");
+  w.WinBoard();
+  w.Wait(kBar);
+  ASSERT_TRUE(w.Showing("ChallengeWinView"));
+  EXPECT_EQ(Info().PendingReward(), mainflow::kChallengeReward);
+  w.Click("ChallengeWinView/btnGet");
+  EXPECT_EQ(Info().Golds(), mainflow::kChallengeReward);
+  EXPECT_EQ(Info().PendingReward(), 0);
+}
+
 // ---- challenge list and result
 
 TEST(ChallengeViewTest, LockedItemsNameTheirLevelAndAnOpenOneWaitsForEnoughGold) {

@@ -22,6 +22,8 @@ Pace FastPace() { return {"fast", 1.0f, 0.0f}; }
 void Tally::Add(const Tally& o) {
   freedUnwound += o.freedUnwound;
   freedLeft += o.freedLeft;
+  acrossWrap += o.acrossWrap;
+  acrossWrapLeft += o.acrossWrapLeft;
   wound += o.wound;
   woundStayed += o.woundStayed;
   moves += o.moves;
@@ -145,6 +147,10 @@ void Judge(Tally& t, const levelgen::Twists::Landing& expected, unsigned left, i
     } else {
       ++t.freedUnwound;
       t.freedLeft += (left & bit) != 0;
+      if (expected.acrossWrap & bit) {
+        ++t.acrossWrap;
+        t.acrossWrapLeft += (left & bit) != 0;
+      }
     }
   }
 }
@@ -180,6 +186,7 @@ Tally BoardPlayer::Play(const ShippedBoard& board, const Pace& pace, long maxMov
     // The live position: where the ends are and how the pairs are wound, as played.
     BoardRules::Ends ends = graph.States()[0].ends;
     levelgen::Twists twists = graph.States()[0].twists;
+    levelgen::Braid braid = graph.States()[0].braid;
     int at = 0;
     StartBoard(world_, board, pace, t);
     ended = false;
@@ -207,7 +214,7 @@ Tally BoardPlayer::Play(const ShippedBoard& board, const Pace& pace, long maxMov
       }
       const Edge& edge = graph.States()[std::size_t(at)].edges[std::size_t(e)];
       const unsigned before = RopesOnBoard(gm);
-      const levelgen::Twists::Landing expected = twists.Play(graph.Rules(), ends, edge.move);
+      const levelgen::Twists::Landing expected = levelgen::PlayBraided(graph.Rules(), ends, twists, braid, edge.move);
       world_.Driver().TapPoint(edge.move.from);
       world_.Driver().TapPoint(edge.move.to);
       const unsigned left = before & ~RopesOnBoard(gm);
@@ -226,7 +233,7 @@ Tally BoardPlayer::Play(const ShippedBoard& board, const Pace& pace, long maxMov
           std::string f = board.Name() + ", " + pace.name + " pace, " + std::to_string(std::lround(1.0f / world_.frameTime)) +
                           " fps, after " + std::to_string(graph.States()[std::size_t(at)].depth) + " moves: " +
                           MoveText(edge.move) + ": left mask " + std::to_string(left) + ", expected " +
-                          std::to_string(shouldLeave);
+                          std::to_string(shouldLeave) + ((left ^ shouldLeave) & expected.acrossWrap ? " (across a wrap)" : "");
           t.faults.push_back(f);
         }
         break;  // the board is no longer where the walk thinks it is
@@ -257,10 +264,11 @@ Tally BoardPlayer::PlaySolution(const ShippedBoard& board, const Pace& pace) {
   ++t.solved;
   BoardRules::Ends ends = levelgen::StartEnds(board.board);
   levelgen::Twists twists = levelgen::Twists::Initial(board.board);
+  levelgen::Braid braid = levelgen::Braid::Initial(board.board);
   for (const BoardMove& m : board.solution) {
     if (won || failed) break;
     const unsigned before = RopesOnBoard(gm);
-    const levelgen::Twists::Landing expected = twists.Play(rules, ends, m);
+    const levelgen::Twists::Landing expected = levelgen::PlayBraided(rules, ends, twists, braid, m);
     world_.Driver().TapPoint(m.from);
     world_.Driver().TapPoint(m.to);
     const unsigned left = before & ~RopesOnBoard(gm);

@@ -28,7 +28,8 @@ struct Config {
 };
 
 json ToJson(const fairness::Tally& t) {
-  return {{"freedUnwound", t.freedUnwound}, {"freedLeft", t.freedLeft}, {"wound", t.wound},
+  return {{"freedUnwound", t.freedUnwound}, {"freedLeft", t.freedLeft}, {"acrossWrap", t.acrossWrap},
+          {"acrossWrapLeft", t.acrossWrapLeft}, {"wound", t.wound},
           {"woundStayed", t.woundStayed},   {"moves", t.moves},         {"unreached", t.unreached},
           {"plays", t.plays},               {"solved", t.solved},       {"won", t.won},
           {"faults", t.faults}};
@@ -38,6 +39,8 @@ fairness::Tally FromJson(const json& j) {
   fairness::Tally t;
   t.freedUnwound = j.value("freedUnwound", 0L);
   t.freedLeft = j.value("freedLeft", 0L);
+  t.acrossWrap = j.value("acrossWrap", 0L);
+  t.acrossWrapLeft = j.value("acrossWrapLeft", 0L);
   t.wound = j.value("wound", 0L);
   t.woundStayed = j.value("woundStayed", 0L);
   t.moves = j.value("moves", 0L);
@@ -170,13 +173,14 @@ int main(int argc, char** argv) {
     bool fair = true, aboveFloors = true;
     auto share = [](long part, long whole) { return whole == 0 ? 100.0 : 100.0 * double(part) / double(whole); };
     std::printf("%zu boards\n", picked.size());
-    std::printf("pace    fps  freed+unwound left   wound stayed   moves  unreached  plays%s\n",
+    std::printf("pace    fps  freed+unwound left   wound stayed   moves  unreached  plays  across a wrap left%s\n",
                 solutions ? "  won without put-backs" : "");
     for (std::size_t c = 0; c < configs.size(); ++c) {
       const fairness::Tally& t = total[c];
       std::printf("%-6s %4d  %s (%ld/%ld)  %s (%ld/%ld)  %ld  %ld  %ld", configs[c].pace.c_str(), configs[c].fps,
                   Percent(t.freedLeft, t.freedUnwound).c_str(), t.freedLeft, t.freedUnwound,
                   Percent(t.woundStayed, t.wound).c_str(), t.woundStayed, t.wound, t.moves, t.unreached, t.plays);
+      std::printf("  %ld/%ld", t.acrossWrapLeft, t.acrossWrap);
       if (solutions) std::printf("  %ld/%ld", t.won, t.solved);
       std::printf("\n");
       aboveFloors = aboveFloors && share(t.freedLeft, t.freedUnwound) >= minLeft && share(t.woundStayed, t.wound) >= minStayed;

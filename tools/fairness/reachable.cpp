@@ -10,6 +10,7 @@ ReachableGraph::ReachableGraph(const levelgen::Board& board, int maxDepth) : rul
   State start;
   start.ends = levelgen::StartEnds(board);
   start.twists = levelgen::Twists::Initial(board);
+  start.braid = levelgen::Braid::Initial(board);
   index.emplace(start.ends, 0);
   states_.push_back(start);
   for (std::size_t s = 0; s < states_.size(); ++s) {
@@ -21,13 +22,15 @@ ReachableGraph::ReachableGraph(const levelgen::Board& board, int maxDepth) : rul
       e.move = move;
       BoardRules::Ends ends = states_[s].ends;
       levelgen::Twists twists = states_[s].twists;
-      e.landing = twists.Play(rules_, ends, move);
+      levelgen::Braid braid = states_[s].braid;
+      e.landing = levelgen::PlayBraided(rules_, ends, twists, braid, move);
       if (twists.MaxTwist() <= kMaxTwist) {
         auto [it, fresh] = index.emplace(ends, static_cast<int>(states_.size()));
         if (fresh) {
           State next;
           next.ends = ends;
           next.twists = twists;
+          next.braid = std::move(braid);
           next.depth = states_[s].depth + 1;
           next.parent = static_cast<int>(s);
           next.via = static_cast<int>(states_[s].edges.size());

@@ -1,6 +1,6 @@
-// Every position a player can reach on a board by legal moves, as the ropes play them (twists.h:
-// a freed rope that is wound with another stays). A position is where each end rests; it keeps
-// one shortest way to reach it, the twists that way leaves, and per legal move the landing the
+// Every position a player can reach on a board by legal moves, as the ropes play them
+// (levelgen::PlayBraided: a freed rope that is wound with another, or tangled with two, stays). A position is where each end rests; it keeps
+// one shortest way to reach it, the twists and braid that way leaves, and per legal move the landing the
 // ropes should give. Positions, not (position, twists) pairs: with the twists a 4-rope board has
 // some 690,000 states, far more than can be played through the physics.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "rules/board_rules.h"
 #include "tools/levelgen/level_design.h"
+#include "tools/levelgen/braid.h"
 #include "tools/levelgen/twists.h"
 
 namespace fairness {
@@ -23,6 +24,7 @@ struct Edge {
 struct State {
   BoardRules::Ends ends{};
   levelgen::Twists twists;
+  levelgen::Braid braid;
   int depth = 0;
   int parent = -1;  // state index of the previous state on a shortest way here
   int via = -1;     // edge index in the parent

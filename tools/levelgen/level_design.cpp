@@ -191,6 +191,21 @@ bool StartsApart(const Board& board) {
   return true;
 }
 
+// Whether a pair that starts wound has another rope between its strands: a head between theirs
+// on the bar or an end between theirs on the floor. The pair's turn then spans that rope's line,
+// and whether the two touch it when it is freed is for the physics to decide by a hair
+// (braid.h, Landing::acrossWrap), so the model could not say what its landing does.
+bool WindingStraddlesARope(const Board& b) {
+  for (int x = 0; x < b.ropeCount; ++x) {
+    const int y = b.woundWith[std::size_t(x)];
+    if (y <= x) continue;
+    const int lo = std::min(b.ends[std::size_t(x)], b.ends[std::size_t(y)]), hi = std::max(b.ends[std::size_t(x)], b.ends[std::size_t(y)]);
+    for (int k = 0; k < b.ropeCount; ++k)
+      if (k != x && k != y && ((k > x && k < y) || (b.ends[std::size_t(k)] > lo && b.ends[std::size_t(k)] < hi))) return true;
+  }
+  return false;
+}
+
 // The boards already placed, so no board appears twice.
 using BoardKey = std::tuple<int, BoardRules::Ends, std::array<int, BoardRules::kMaxRopes>, std::array<int, BoardRules::kMaxRopes>>;
 BoardKey KeyOf(const Board& b) {
@@ -210,7 +225,7 @@ std::pair<Board, std::vector<BoardMove>> PlaceBoard(std::set<BoardKey>& used, co
     if (!b || used.contains(KeyOf(*b))) continue;
     const auto solution = Twists::Solve(*b, target.moves);
     if (!solution || int(solution->size()) != target.moves) continue;
-    if (StartEnds(*b) != b->ends || !StartsApart(*b)) continue;
+    if (StartEnds(*b) != b->ends || !StartsApart(*b) || WindingStraddlesARope(*b)) continue;
     // A board the check refuses is not used up: another level may draw it and be refused again.
     if (check && !check(*b, *solution)) continue;
     used.insert(KeyOf(*b));
@@ -245,6 +260,7 @@ void Verify(const Board& board, const std::vector<BoardMove>& solution, int move
   for (const BoardMove& m : solution) twists.Play(rules, ends, m);
   if (!BoardRules::IsClear(ends)) Fail(name + ": the recorded solution does not clear the board");
   if (!StartsApart(board)) Fail(name + ": two ropes start touching");
+  if (WindingStraddlesARope(board)) Fail(name + ": a pair starts wound round another rope's line");
 }
 
 // Level 1: two short ropes that cross, where the pointer's one move clears the board (rope 0 in

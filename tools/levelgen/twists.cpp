@@ -51,7 +51,7 @@ int Twists::MaxTwist() const {
   return m;
 }
 
-Twists::Landing Twists::Play(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move) {
+Twists::Landing Twists::Play(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move, unsigned held) {
   Carry(rules, ends, move);
   const BoardRules::Ends flat = rules.Land(ends);
   Landing out;
@@ -60,6 +60,7 @@ Twists::Landing Twists::Play(const BoardRules& rules, BoardRules::Ends& ends, co
     out.freed |= 1u << k;
     for (int o = 0; o < rules.RopeCount(); ++o)
       if (o != k && ends[std::size_t(o)] != BoardRules::kOffBoard && Of(k, o) != 0) out.wound |= 1u << k;
+    if (held & (1u << k)) out.wound |= 1u << k;
   }
   for (int k = 0; k < rules.RopeCount(); ++k) {
     if (!(out.freed & (1u << k)) || (out.wound & (1u << k))) continue;

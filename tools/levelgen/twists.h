@@ -39,11 +39,14 @@ class Twists {
   // (twist +-2) with a rope on the board, which touches it so the contact test keeps it; a rope
   // that stays keeps its twists. `freed` and `wound` are masks by rope id: the ropes the crossing
   // rule released, and those of them that stay wound.
+  // `held` (by rope id) are ropes the caller knows stay although their twists are all 0: tangled
+  // with two others in a way one count per pair cannot see (braid.h, PlayBraided).
   struct Landing {
     unsigned freed = 0;
     unsigned wound = 0;
+    unsigned acrossWrap = 0;  // PlayBraided only: freed, unwound, lying across a wrap (braid.h)
   };
-  Landing Play(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move);
+  Landing Play(const BoardRules& rules, BoardRules::Ends& ends, const BoardMove& move, unsigned held = 0);
   // The largest twist magnitude of any pair.
   int MaxTwist() const;
 

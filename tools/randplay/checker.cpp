@@ -135,6 +135,9 @@ void Checker::Before(const Session& s, const Step& step) {
     }
   }
   if (step.kind == Step::Kind::Restart) {
+    // A result window left unpaid by the stop pays its plain reward at the next start.
+    if (const int owed = info.PendingReward(); owed > 0)
+      tokens_.push_back({"the reward the last run left unpaid", owed, owed});
     request_.answered = true;  // the new process asked for nothing and got none of the old answers
     completionWaiting_ = false;
     showing_.clear();

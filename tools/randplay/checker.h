@@ -4,7 +4,8 @@
 //   gold       never below 0, and every change has a cause this step could have: a collect on the
 //              win window (once per showing), the tripled reward of its video, the challenge
 //              reward (once per showing), a challenge's price, the shop's draw (2000) and gold
-//              video (800), a chest (50 to 149, three a visit) and the visit's doubling, each video paid for
+//              video (800), a chest (50 to 149, three a visit) and the visit's doubling, at a restart the
+//              plain reward of a result window the stop left unpaid, each video paid for
 //              at most one completion, and only while the window that asked for it is still the
 //              same showing
 //   level      currLevel moves only one up after a normal win whose board was not reloaded since,

@@ -15,6 +15,8 @@ constexpr float kHeadMin = 0.25f;
 constexpr float kHeadMax = 1.25f;
 // Pins this share of the rope between them apart count as pulling it taut (no tethers).
 constexpr float kTautShare = 0.9f;
+// The most a tether moves a particle in one pass, in particle radii (SolveTethers).
+constexpr float kTetherStep = 0.5f;
 
 }  // namespace
 
@@ -429,7 +431,17 @@ void RopeWorld::SolveTethers(const Rope& r) {
       glm::vec3 d = p.x - anchor;
       float len2 = glm::dot(d, d);
       if (len2 <= maxLen * maxLen || p.invMass <= 0.0f) continue;
-      p.x = anchor + d * (maxLen / std::sqrt(len2));
+      // At most half the particle's radius in one pass. A rope bent round another is stretched
+      // by the bend; when its pins come close enough for its tethers to act again (a carry under
+      // its head), they would pull it straight by the whole bend at once, through the rope it
+      // bends round. Half a radius on each of two ropes closes less than their radii together,
+      // which the contacts still push back; the creep the tethers are for is far slower.
+      const float len = std::sqrt(len2);
+      const float step = kTetherStep * p.radius;
+      if (len - maxLen <= step)
+        p.x = anchor + d * (maxLen / len);
+      else
+        p.x -= d * (step / len);
     }
   }
 }

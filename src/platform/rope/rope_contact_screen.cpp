@@ -51,9 +51,9 @@ inline Lanes Gather(const float* particles, const int* index, int offset) {
                _mm256_shuffle_ps(zw01, zw23, 0x44)};
 }
 
-// Four floats from each of eight places `stride` floats apart, as four lanes (x, y, z, w).
-inline void Load4x8(const float* from, int stride, __m256 out[4]) {
-  auto load = [&](int lane) { return _mm_loadu_ps(from + stride * lane); };
+// Four floats from each of eight places, from + offset[lane], as four lanes (x, y, z, w).
+inline void LoadRows(const float* from, const int offset[8], __m256 out[4]) {
+  auto load = [&](int lane) { return _mm_loadu_ps(from + offset[lane]); };
   auto pair = [&](int lo) { return _mm256_insertf128_ps(_mm256_castps128_ps256(load(lo)), load(lo + 4), 1); };
   const __m256 r0 = pair(0), r1 = pair(1), r2 = pair(2), r3 = pair(3);
   const __m256 xy01 = _mm256_unpacklo_ps(r0, r1), xy23 = _mm256_unpacklo_ps(r2, r3);
@@ -64,21 +64,25 @@ inline void Load4x8(const float* from, int stride, __m256 out[4]) {
   out[3] = _mm256_shuffle_ps(zw01, zw23, 0xEE);
 }
 
-// The inverse of Load4x8, the eight stores in increasing address order.
-inline void Store4x8(float* to, int stride, const __m256 in[4]) {
+// The inverse of LoadRows, the stores in the order of the lanes.
+inline void StoreRows(float* to, const int offset[8], const __m256 in[4]) {
   const __m256 xy01 = _mm256_unpacklo_ps(in[0], in[1]), xy23 = _mm256_unpackhi_ps(in[0], in[1]);
   const __m256 zw01 = _mm256_unpacklo_ps(in[2], in[3]), zw23 = _mm256_unpackhi_ps(in[2], in[3]);
   const __m256 r[4] = {_mm256_shuffle_ps(xy01, zw01, 0x44), _mm256_shuffle_ps(xy01, zw01, 0xEE),
                        _mm256_shuffle_ps(xy23, zw23, 0x44), _mm256_shuffle_ps(xy23, zw23, 0xEE)};
-  for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(to + stride * lane, _mm256_castps256_ps128(r[lane]));
-  for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(to + stride * (lane + 4), _mm256_extractf128_ps(r[lane], 1));
+  for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(to + offset[lane], _mm256_castps256_ps128(r[lane]));
+  for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(to + offset[lane + 4], _mm256_extractf128_ps(r[lane], 1));
 }
+
+// Every other particle of sixteen, and the prediction's 12-byte positions, in floats.
+constexpr int kEveryOther[8] = {0, 16, 32, 48, 64, 80, 96, 112};
+constexpr int kVec3s[8] = {0, 3, 6, 9, 12, 15, 18, 21};
 
 // Particles first + k + 2m (m = 0..7), position and inverse mass: the even or odd particles
 // of sixteen in a row.
 inline Lanes GatherEveryOther(const float* particles, int from, __m256& invMass) {
   __m256 r[4];
-  Load4x8(particles + 8 * from, 16, r);
+  LoadRows(particles + 8 * from, kEveryOther, r);
   invMass = r[3];
   return Lanes{r[0], r[1], r[2]};
 }
@@ -86,7 +90,7 @@ inline Lanes GatherEveryOther(const float* particles, int from, __m256& invMass)
 // The inverse of GatherEveryOther: position and inverse mass back, 16 bytes per particle.
 inline void ScatterEveryOther(float* particles, int from, const Lanes& p, __m256 invMass) {
   const __m256 r[4] = {p.x, p.y, p.z, invMass};
-  Store4x8(particles + 8 * from, 16, r);
+  StoreRows(particles + 8 * from, kEveryOther, r);
 }
 
 // ClosestSegmentParams per lane, both sides of every test computed and selected.
@@ -163,6 +167,43 @@ int StretchEight(float* particles, int first, int parity, int last, float spacin
   return k;
 }
 
+int BendEight(float* particles, int first, int pass, int active, float spacing, float headRest, float alphaTilde) {
+  // Lanes k = base + 0, 1, 4, 5, 8, 9, 12, 13 against k + 2.
+  static constexpr int kFrom[8] = {0, 8, 32, 40, 64, 72, 96, 104};  // in floats: 8 a particle
+  static constexpr int kTo[8] = {16, 24, 48, 56, 80, 88, 112, 120};
+  const int last = active - 2;
+  int base = 2 * pass;
+  for (; base + 15 < active; base += 16) {
+    __m256 a[4], b[4];
+    float* at = particles + 8 * (first + base);
+    LoadRows(at, kFrom, a);
+    LoadRows(at, kTo, b);
+    // rest = SegmentRest(k) + SegmentRest(k + 1).
+    const __m256i k = _mm256_add_epi32(_mm256_set1_epi32(base), _mm256_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13));
+    auto rest = [&](__m256i segment) {
+      const __m256 head = _mm256_castsi256_ps(_mm256_cmpeq_epi32(segment, _mm256_set1_epi32(last)));
+      return Select(head, _mm256_set1_ps(headRest), _mm256_set1_ps(spacing));
+    };
+    const __m256 restLength = _mm256_add_ps(rest(k), rest(_mm256_add_epi32(k, _mm256_set1_epi32(1))));
+    // ProjectDistance(a, b, rest, alphaTilde, true).
+    const __m256 w = _mm256_add_ps(a[3], b[3]);
+    const Lanes d = Sub(Lanes{b[0], b[1], b[2]}, Lanes{a[0], a[1], a[2]});
+    const __m256 len = _mm256_sqrt_ps(Dot(d, d));
+    const __m256 skip = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_LE_OQ), Less(len, _mm256_set1_ps(1e-9f))),
+                                     _mm256_cmp_ps(len, restLength, _CMP_GE_OQ));
+    if (_mm256_movemask_ps(skip) == 0xFF) continue;
+    const __m256 q = _mm256_div_ps(_mm256_sub_ps(len, restLength), _mm256_mul_ps(len, _mm256_add_ps(w, _mm256_set1_ps(alphaTilde))));
+    const __m256 corr[3] = {_mm256_mul_ps(d.x, q), _mm256_mul_ps(d.y, q), _mm256_mul_ps(d.z, q)};
+    for (int axis = 0; axis < 3; ++axis) {
+      a[axis] = Select(skip, a[axis], _mm256_add_ps(a[axis], _mm256_mul_ps(corr[axis], a[3])));
+      b[axis] = Select(skip, b[axis], _mm256_sub_ps(b[axis], _mm256_mul_ps(corr[axis], b[3])));
+    }
+    StoreRows(at, kFrom, a);
+    StoreRows(at, kTo, b);
+  }
+  return base;
+}
+
 namespace {
 
 // An 8 x 8 transpose: eight particles (32 bytes each) to eight lanes of each of their floats,
@@ -197,7 +238,7 @@ int SettleEight(float* particles, float* prev, int begin, int end, const Settle&
     for (int lane = 0; lane < 8; ++lane) p[lane] = _mm256_loadu_ps(particles + 8 * (i + lane));
     Transpose8(p);
     __m256 q[4];  // prev x, y, z and the next particle's prev x
-    Load4x8(prev + 3 * i, 3, q);
+    LoadRows(prev + 3 * i, kVec3s, q);
     __m256 x = p[0], y = p[1], z = p[2];
     const __m256 live = _mm256_cmp_ps(p[3], zero, _CMP_GT_OQ);
     if (c.floor) {
@@ -241,7 +282,9 @@ int SettleEight(float* particles, float* prev, int begin, int end, const Settle&
       q[0] = x;
       q[1] = y;
       q[2] = z;
-      Store4x8(prev + 3 * i, 3, q);
+      // In increasing order: each row's fourth float is the next particle's, which the next
+      // row then writes; the last one puts back what it read.
+      StoreRows(prev + 3 * i, kVec3s, q);
       const __m256 keep = _mm256_set1_ps(c.keep), h = _mm256_set1_ps(c.h);
       vx = Select(live, _mm256_add_ps(_mm256_mul_ps(vx, keep), _mm256_set1_ps(c.gh[0])), vx);
       vy = Select(live, _mm256_add_ps(_mm256_mul_ps(vy, keep), _mm256_set1_ps(c.gh[1])), vy);

@@ -1,7 +1,7 @@
 // The eight-wide screen of the rope contact pass, for processors with AVX2 (chosen at run time,
 // so the game still runs on any x86-64), and the solver's other eight-wide paths (the broad
-// phase's tests, the stretch pass, the floor and velocity pass that ends a substep), all bit for
-// bit what the scalar code computes.
+// phase's tests, the stretch and bending passes, the floor and velocity pass that ends a
+// substep), all bit for bit what the scalar code computes.
 //
 // Where two ropes lie on one another, most candidate pairs of a substep either wait (apart at
 // their last look), only repeat the contact their neighbour pair holds through a shared particle,
@@ -101,6 +101,13 @@ struct Settle {
 // of `prev`, 12 bytes a particle, reach into the next one); returns where the scalar loop goes
 // on. Every particle's figures are its own, so eight at once are the scalar loop's exactly.
 int SettleEight(float* particles, float* prev, int begin, int end, const Settle& settle);
+// One pass of RopeWorld::SolveBending over the constraints k = base, base + 1 for base = 2 pass,
+// 2 pass + 4, ... (constraint k: particles first + k and first + k + 2 no closer than the rest
+// lengths of segments k and k + 1, `last` being the head segment, with XPBD compliance
+// `alphaTilde` / h^2 given as alphaTilde) for as many whole groups of eight as fit with
+// k + 2 < active; returns the first base it left to the scalar loop. A pass's constraints share
+// no particle.
+int BendEight(float* particles, int first, int pass, int active, float spacing, float headRest, float alphaTilde);
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
 int ScreenEight(const Pairs& pairs, int k, Touch& touch);
 // The substep's second look at its pressed pairs list[k], ..., list[k + 7]: settles those that

@@ -394,11 +394,17 @@ void RopeWorld::SolveBending(const Rope& r, float h) {
   // straightening, and costs one square root per particle. Constraints k and k+1 never share a
   // particle with k+4 and k+5, so pairs of pairs run in two independent passes (as in stretch).
   const float a = r.bendCompliance / (h * h);
-  for (int pass = 0; pass < 2; ++pass)
-    for (int base = 2 * pass; base + 2 < r.active; base += 4)
+  for (int pass = 0; pass < 2; ++pass) {
+    int base = 2 * pass;
+#if defined(SNARLIX_ROPE_SCREEN)
+    if (contact_screen::Enabled())
+      base = contact_screen::BendEight(reinterpret_cast<float*>(particles_.data()), r.first, pass, r.active, r.spacing, r.headRest, a);
+#endif
+    for (; base + 2 < r.active; base += 4)
       for (int k = base; k < base + 2 && k + 2 < r.active; ++k)
         ProjectDistance(particles_[r.first + k], particles_[r.first + k + 2],
                         SegmentRest(r, k) + SegmentRest(r, k + 1), a, true);
+  }
 }
 
 bool RopeWorld::PulledTaut(const Rope& r, float headAlong) const {

@@ -10,24 +10,14 @@
 #           bench/desktop/desktop_cpu.sh --runs 1 --settle 120 --progress DIR -- --quality low   (idle)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-runs=3 settle=4 measure=6 progress=
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs=$2; shift 2 ;;
-    --settle) settle=$2; shift 2 ;;
-    --measure) measure=$2; shift 2 ;;
-    --progress) progress=$2; shift 2 ;;
-    --) shift; break ;;
-    *) echo "unknown option $1" >&2; exit 64 ;;
-  esac
-done
+source bench/lib.sh
+desktop_options 3 4 6 "$@"
 game=${SNARLIX_BIN:-build/default/src/app/snarlix}
-hz=$(getconf CLK_TCK)
 results=()
 for ((r = 0; r < runs; ++r)); do
   data=$(mktemp -d)
   [ -n "$progress" ] && cp -r "$progress"/. "$data"/
-  xvfb-run -a -s "-screen 0 1024x1450x24" "$game" --data-dir "$data" "$@" >/dev/null 2>&1 &
+  xvfb-run -a -s "-screen 0 1024x1450x24" "$game" --data-dir "$data" "${rest[@]}" >/dev/null 2>&1 &
   wrapper=$!
   pid=""
   for _ in $(seq 50); do
@@ -37,16 +27,12 @@ for ((r = 0; r < runs; ++r)); do
     sleep 0.1
   done
   sleep "$settle"
-  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-  t0=$(ticks)
-  sleep "$measure"
-  t1=$(ticks)
+  pct=$(cpu_percent "$pid" "$measure")
   peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
   kill "$pid" 2>/dev/null || true
   wait "$wrapper" 2>/dev/null || true
   rm -rf "$data"
-  pct=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$measure" 'BEGIN {printf "%.1f", (b - a) / hz / s * 100}')
   echo "run $r: ${pct}% of one core, peak RSS $((peak / 1024)) MB"
   results+=("$pct")
 done
-printf '%s\n' "${results[@]}" | sort -g | awk '{a[NR] = $1} END {printf "CPU %% of one core: min %s, median %s (%d runs)\n", a[1], a[int((NR + 1) / 2)], NR}'
+printf '%s\n' "${results[@]}" | median_line

@@ -5,10 +5,12 @@
 #include "board/rope_handle_control.h"
 #include "game/gang.h"
 #include "game/my_game_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 
 void CameraManager::Start() {
+  resized_ = plat::Engine::Current().OnScreenResized.Connect(this, &CameraManager::OnScreenResized);
   plat::Camera* cam = plat::Camera::Main();
   if (!cam) return;
   gamePos = cam->transform().Position();
@@ -20,6 +22,10 @@ void CameraManager::Start() {
 // view turns to the rope end nearest its authored aim (on some boards no end rests there).
 void CameraManager::SetSkinView() { Place(skinPos + glm::vec3(0, BarLift(), 0), skinRot, true); }
 void CameraManager::SetPinView() { Place(pinPos + glm::vec3(NearestEndX() - pinPos.x, 0, 0), pinRot, true); }
+
+void CameraManager::OnScreenResized(int, int) {
+  if (barView_) SetBarView();
+}
 
 void CameraManager::SetBarView() {
   MyGameManager& gm = MyGameManager::Instance();
@@ -35,6 +41,7 @@ void CameraManager::SetBarView() {
   const float tanHalfH = tanHalfV * cam->Aspect();
   const float distance = kBarViewHalfWidth / tanHalfH;
   Place(glm::vec3(bar.x, bar.y - 0.3f * distance * tanHalfV, bar.z - distance), skinRot, true);
+  barView_ = true;
 }
 
 float CameraManager::BarLift() const {
@@ -61,6 +68,7 @@ float CameraManager::NearestEndX() const {
 void CameraManager::SetGameView() { Place(gamePos, gameRot, false); }
 
 void CameraManager::Place(const glm::vec3& pos, const glm::vec3& rot, bool blockInput) {
+  barView_ = false;
   if (plat::Camera* cam = plat::Camera::Main()) {
     cam->transform().SetPosition(pos);
     cam->transform().SetEulerAngles(rot);

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/engine/event.h"
 #include "platform/scene/component.h"
 
 class CameraManager : public plat::Component {
@@ -28,6 +29,11 @@ class CameraManager : public plat::Component {
   // Half the width the bar close-up shows: the 2.8-unit bar and a margin on each side.
   static constexpr float kBarViewHalfWidth = 1.75f;
   void Place(const glm::vec3& pos, const glm::vec3& rot, bool blockInput);
+  // The bar view is measured against the screen's proportions: a screen that changes shape
+  // while it shows (after the start-up component re-fitted the field of view) measures it again.
+  void OnScreenResized(int widthPx, int heightPx);
+  bool barView_ = false;
+  plat::Connection resized_;
   float BarLift() const;       // how much higher the bar of this board is
   float NearestEndX() const;   // x of the rope end on the board nearest the pin view's aim
 };

@@ -89,7 +89,8 @@ void MyGameInfo::PayPendingReward() {
   SetGolds(plat::SaturatingAdd(Golds(), owed));
 }
 // A level without a row (0, negative, past the table) is the level manager's to report and replace.
-int MyGameInfo::currLevel() const { return Store().GetInt("currLevel", 1); }
+// Any number is the level manager's to judge; only a text is reported here.
+int MyGameInfo::currLevel() const { return StoredInt("currLevel", 1, std::numeric_limits<int>::min(), kIntMax); }
 void MyGameInfo::SetCurrLevel(int value) { Store().SetInt("currLevel", value); }
 int MyGameInfo::playerLevel() const { return StoredInt("playerLevel", 1, 1, kIntMax); }
 void MyGameInfo::SetPlayerLevel(int value) {

@@ -46,3 +46,26 @@ TEST(CameraManagerTest, CloseUpsBlockInputAndThePlayViewRestoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar close-up fits the bar to the screen's width: a screen that changes shape while it shows
+// gets the close-up it would get if opened on that screen; the other views stay where they are.
+TEST(CameraManagerTest, TheBarViewIsMeasuredAgainWhenTheScreenChangesShape) {
+  BoardWorld w;
+  w.Start();
+  auto* cm = w.scene.Find("Main Camera")->GetComponent<CameraManager>();
+  auto& cam = plat::Camera::Main()->transform();
+  cm->SetBarView();
+  const glm::vec3 before = cam.Position();
+  w.engine.SetScreenSize(750, 2000);
+  const glm::vec3 resized = cam.Position();
+  EXPECT_NE(resized, before) << "a taller screen shows the bar from further back";
+  cm->SetBarView();
+  EXPECT_EQ(cam.Position(), resized);
+  cm->SetGameView();
+  w.engine.SetScreenSize(750, 1334);
+  EXPECT_EQ(cam.Position(), cm->gamePos) << "the play view is not the bar view";
+}
+
+}  // namespace

@@ -446,6 +446,23 @@ TEST_F(GuiTest, APressInTheFrameAWindowAppearsDoesNotReachIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(GuiTest, APressInTheFrameAButtonIsRevealedDoesNotReachIt) {
+  Load(kPanel);
+  auto& w = ShowWindow("T", "Screen");
+  auto& a = w.ContentPane()->Child("btnA");
+  a.SetVisible(false);
+  Frame();
+  int clicks = 0;
+  plat::Connection counting = a.onClick.Connect([&] { ++clicks; });
+  // A delayed reveal (the win window's plain collect) lands in the frame the player taps there.
+  a.SetVisible(true);
+  Tap(Centre(a));
+  EXPECT_EQ(clicks, 0);
+  a.SetVisible(true);  // already visible: nothing appears again
+  Tap(Centre(a));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GuiTest, AHandlerThatDestroysItsListItemEndsTheClickSafely) {
   Load(kPanel);
   auto& w = ShowWindow("T", "Screen");

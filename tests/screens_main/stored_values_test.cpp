@@ -50,10 +50,12 @@ TEST(StoredValues, ADamagedCounterIsLoggedOnceAndReadAsItsDefault) {
     info.SetKeyProgress(-1);
     info.SetChallengeLevelState(3, 7);
     plat::PrefStore::Current().SetString("playerLevel", "12");  // a text where a number belongs
+    plat::PrefStore::Current().SetString("currLevel", "12");
   });
   EXPECT_EQ(w.Text("MainView", "txtGold"), "0");
   EXPECT_EQ(w.Text("MainView", "txtLevel"), "1");
   EXPECT_EQ(log.CountLines("Preferences: playerLevel holds a text, not a number (damaged); using 1"), 1) << log.Text();
+  EXPECT_EQ(log.CountLines("Preferences: currLevel holds a text, not a number (damaged); using 1"), 1);
   EXPECT_EQ(Info().GetChallengeLevelState(3), 0);
   EXPECT_EQ(Info().Golds(), 0);
   EXPECT_EQ(log.CountLines("Preferences: golds holds -5, outside 0..2147483647 (damaged); using 0"), 1) << log.Text();

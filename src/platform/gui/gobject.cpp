@@ -52,6 +52,11 @@ void GObject::SetSize(glm::vec2 s) {
   OnSizeChanged();
 }
 
+void GObject::SetVisible(bool v) {
+  if (v && !visible_ && Root::HasCurrent()) appearedInFrame_ = Root::Current().FrameCount();
+  visible_ = v;
+}
+
 bool GObject::IsShown() const {
   if (!visible_ || gearHidden_) return false;
   return !group_ || group_->IsShown();

@@ -11,6 +11,7 @@
 // (unique_ptr); a component owns its controllers and transitions.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,7 +105,9 @@ class GObject {
   float Alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
+  void SetVisible(bool v);
+  // The root's frame in which SetVisible last made the object visible (0: visible from the start).
+  std::uint64_t AppearedInFrame() const { return appearedInFrame_; }
   bool Touchable() const { return touchable_; }
   void SetTouchable(bool t) { touchable_ = t; }
 
@@ -168,6 +171,7 @@ class GObject {
   glm::vec2 position_{0.0f}, size_{0.0f}, scale_{1.0f}, pivot_{0.0f};
   float alpha_ = 1;
   bool visible_ = true, touchable_ = true;
+  std::uint64_t appearedInFrame_ = 0;
   bool gearHidden_ = false;
   std::vector<Gear> gears_;
 };

@@ -219,8 +219,10 @@ void Root::InstallOverUiQuery() {
   installedOn_->SetOverUiQuery([this] { return IsPointerOverUi(); });
 }
 
-bool Root::InWindowNotYetSeen(const GObject* hit) const {
+bool Root::NotYetSeen(const GObject* hit) const {
   for (const GObject* o = hit; o; o = o->Parent()) {
+    // A button revealed in this frame (a delayed "collect" popping up) is as unseen as a window.
+    if (o->AppearedInFrame() == frame_) return true;
     if (auto* w = dynamic_cast<const Window*>(o)) return w->shownInFrame_ == frame_;
   }
   return false;
@@ -234,9 +236,9 @@ void Root::Press(glm::vec2 p) {
   dragVelocity_ = 0;
   scrollList_ = nullptr;
   dragWindow_ = nullptr;
-  if (!hit || hit == modalLayer_.get() || InWindowNotYetSeen(hit)) {
-    // A window that appeared in this very frame has not been drawn yet: the player aimed at what
-    // was on the screen, so the press must not land on a button they never saw.
+  if (!hit || hit == modalLayer_.get() || NotYetSeen(hit)) {
+    // A window or button that appeared in this very frame has not been drawn yet: the player
+    // aimed at what was on the screen, so the press must not land on a button they never saw.
     pressTarget_ = nullptr;
     return;
   }

@@ -118,6 +118,8 @@ class Root {
   // --- frame
   // Pointer input, transitions and list scrolling; dt in seconds (scaled frame time).
   void Update(float dt);
+  // Frames updated so far, from 1: what appeared in this one has not been drawn yet.
+  std::uint64_t FrameCount() const { return frame_; }
   void BuildDrawList(DrawList& out);
 
   // Raises the events of a real click on "Window/child/grandchild" (a list's items by index:
@@ -146,7 +148,8 @@ class Root {
   void Click(GObject* target);
   void Wheel(glm::vec2 pos, glm::vec2 steps);
   void UpdateHover(GObject* hit);
-  bool InWindowNotYetSeen(const GObject* hit) const;
+  // Whether the hit object, or what holds it, appeared in this frame and so was never drawn.
+  bool NotYetSeen(const GObject* hit) const;
   GObject* PressTargetOf(GObject* hit) const;
   GObject* HitIn(GObject* o, glm::vec2 local) const;
   bool Alive(const std::vector<GObject*>& chain, std::size_t i) const { return chain[i] != nullptr; }

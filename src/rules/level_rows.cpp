@@ -111,6 +111,9 @@ SheetSchema ChallengeLevelsConfig::Schema() {
   s.checks.push_back([](const SheetRecord& r) -> std::optional<SheetFieldError> {
     if (r.Int("challengeType") == 0 && !(r.Float("time") > 0))
       return SheetFieldError{"time", "a time-limited challenge needs a time above 0"};
+    // The clock counts whole seconds in an int; an hour is far beyond any board and far inside it.
+    if (r.Int("challengeType") == 0 && r.Float("time") > 3600)
+      return SheetFieldError{"time", "a time limit is at most 3600 seconds"};
     if (r.Int("challengeType") == 1 && r.Int("steps") <= 0)
       return SheetFieldError{"steps", "a step-limited challenge needs steps above 0"};
     return std::nullopt;

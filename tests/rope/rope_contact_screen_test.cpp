@@ -1,6 +1,6 @@
-// The solver's eight-wide paths (contact screen, broad phase tests, stretch pass) against the
-// scalar code they stand in for: the same tangle played with them and without must leave every
-// particle on the same bits.
+// The solver's eight-wide paths (contact screen, broad phase tests, stretch pass, the floor and
+// velocity pass) against the scalar code they stand in for: the same tangle played with them and
+// without must leave every particle on the same bits.
 #include <gtest/gtest.h>
 
 #include <algorithm>

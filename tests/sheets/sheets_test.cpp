@@ -183,6 +183,8 @@ TEST(SheetLoader, BadSheetsThrowOneLineNamingFileRowAndField) {
        "row 1 (level 3): field 'challengeType': 2 is outside 0..1"},
       {"timed challenge without time", true, [&](json& j) { row(j, 1)["time"] = 0; },  // level 2: timed
        "row 2 (level 2): field 'time': a time-limited challenge needs a time above 0"},
+      {"time limit beyond the clock", true, [&](json& j) { row(j, 1)["time"] = 3e9; },
+       "row 2 (level 2): field 'time': a time limit is at most 3600 seconds"},
       {"step challenge without steps", true, [&](json& j) { row(j, 0)["steps"] = 0; },  // level 3: steps
        "row 1 (level 3): field 'steps': a step-limited challenge needs steps above 0"},
       {"time as text", true, [&](json& j) { row(j, 0)["time"] = "45"; },

@@ -51,29 +51,42 @@ inline Lanes Gather(const float* particles, const int* index, int offset) {
                _mm256_shuffle_ps(zw01, zw23, 0x44)};
 }
 
-// Particles first + k + 2m (m = 0..7), position and inverse mass: the even or odd particles
-// of sixteen in a row.
-inline Lanes GatherEveryOther(const float* particles, int from, __m256& invMass) {
-  auto load = [&](int lane) { return _mm_loadu_ps(particles + 8 * (from + 2 * lane)); };
+// Four floats from each of eight places `stride` floats apart, as four lanes (x, y, z, w).
+inline void Load4x8(const float* from, int stride, __m256 out[4]) {
+  auto load = [&](int lane) { return _mm_loadu_ps(from + stride * lane); };
   auto pair = [&](int lo) { return _mm256_insertf128_ps(_mm256_castps128_ps256(load(lo)), load(lo + 4), 1); };
   const __m256 r0 = pair(0), r1 = pair(1), r2 = pair(2), r3 = pair(3);
   const __m256 xy01 = _mm256_unpacklo_ps(r0, r1), xy23 = _mm256_unpacklo_ps(r2, r3);
   const __m256 zw01 = _mm256_unpackhi_ps(r0, r1), zw23 = _mm256_unpackhi_ps(r2, r3);
-  invMass = _mm256_shuffle_ps(zw01, zw23, 0xEE);
-  return Lanes{_mm256_shuffle_ps(xy01, xy23, 0x44), _mm256_shuffle_ps(xy01, xy23, 0xEE),
-               _mm256_shuffle_ps(zw01, zw23, 0x44)};
+  out[0] = _mm256_shuffle_ps(xy01, xy23, 0x44);
+  out[1] = _mm256_shuffle_ps(xy01, xy23, 0xEE);
+  out[2] = _mm256_shuffle_ps(zw01, zw23, 0x44);
+  out[3] = _mm256_shuffle_ps(zw01, zw23, 0xEE);
+}
+
+// The inverse of Load4x8, the eight stores in increasing address order.
+inline void Store4x8(float* to, int stride, const __m256 in[4]) {
+  const __m256 xy01 = _mm256_unpacklo_ps(in[0], in[1]), xy23 = _mm256_unpackhi_ps(in[0], in[1]);
+  const __m256 zw01 = _mm256_unpacklo_ps(in[2], in[3]), zw23 = _mm256_unpackhi_ps(in[2], in[3]);
+  const __m256 r[4] = {_mm256_shuffle_ps(xy01, zw01, 0x44), _mm256_shuffle_ps(xy01, zw01, 0xEE),
+                       _mm256_shuffle_ps(xy23, zw23, 0x44), _mm256_shuffle_ps(xy23, zw23, 0xEE)};
+  for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(to + stride * lane, _mm256_castps256_ps128(r[lane]));
+  for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(to + stride * (lane + 4), _mm256_extractf128_ps(r[lane], 1));
+}
+
+// Particles first + k + 2m (m = 0..7), position and inverse mass: the even or odd particles
+// of sixteen in a row.
+inline Lanes GatherEveryOther(const float* particles, int from, __m256& invMass) {
+  __m256 r[4];
+  Load4x8(particles + 8 * from, 16, r);
+  invMass = r[3];
+  return Lanes{r[0], r[1], r[2]};
 }
 
 // The inverse of GatherEveryOther: position and inverse mass back, 16 bytes per particle.
 inline void ScatterEveryOther(float* particles, int from, const Lanes& p, __m256 invMass) {
-  const __m256 xy01 = _mm256_unpacklo_ps(p.x, p.y), xy23 = _mm256_unpackhi_ps(p.x, p.y);
-  const __m256 zw01 = _mm256_unpacklo_ps(p.z, invMass), zw23 = _mm256_unpackhi_ps(p.z, invMass);
-  const __m256 r[4] = {_mm256_shuffle_ps(xy01, zw01, 0x44), _mm256_shuffle_ps(xy01, zw01, 0xEE),
-                       _mm256_shuffle_ps(xy23, zw23, 0x44), _mm256_shuffle_ps(xy23, zw23, 0xEE)};
-  for (int lane = 0; lane < 4; ++lane) {
-    _mm_storeu_ps(particles + 8 * (from + 2 * lane), _mm256_castps256_ps128(r[lane]));
-    _mm_storeu_ps(particles + 8 * (from + 2 * (lane + 4)), _mm256_extractf128_ps(r[lane], 1));
-  }
+  const __m256 r[4] = {p.x, p.y, p.z, invMass};
+  Store4x8(particles + 8 * from, 16, r);
 }
 
 // ClosestSegmentParams per lane, both sides of every test computed and selected.
@@ -148,6 +161,105 @@ int StretchEight(float* particles, int first, int parity, int last, float spacin
     ScatterEveryOther(particles, first + k + 1, moved(b, ib, false), ib);
   }
   return k;
+}
+
+namespace {
+
+// An 8 x 8 transpose: eight particles (32 bytes each) to eight lanes of each of their floats,
+// and back (the same operation).
+inline void Transpose8(__m256 r[8]) {
+  const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+  const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+  const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+  const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+  r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+  r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+  r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+  r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+  r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+  r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+  r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+  r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+}  // namespace
+
+int SettleEight(float* particles, float* prev, int begin, int end, const Settle& c) {
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  int i = begin;
+  for (; i + 8 < end; i += 8) {
+    // Particle: x, y, z, inverse mass, vx, vy, vz, radius.
+    __m256 p[8];
+    for (int lane = 0; lane < 8; ++lane) p[lane] = _mm256_loadu_ps(particles + 8 * (i + lane));
+    Transpose8(p);
+    __m256 q[4];  // prev x, y, z and the next particle's prev x
+    Load4x8(prev + 3 * i, 3, q);
+    __m256 x = p[0], y = p[1], z = p[2];
+    const __m256 live = _mm256_cmp_ps(p[3], zero, _CMP_GT_OQ);
+    if (c.floor) {
+      // if (y < floorY + radius): pen, y on the floor, then ApplyFriction with n = (0, 1, 0).
+      const __m256 top = _mm256_add_ps(_mm256_set1_ps(c.floorY), p[7]);
+      const __m256 below = _mm256_and_ps(live, Less(y, top));
+      if (_mm256_movemask_ps(below) != 0) {
+        const __m256 pen = _mm256_sub_ps(top, y);
+        const __m256 onFloor = top;
+        const __m256 dx = _mm256_sub_ps(x, q[0]), dy = _mm256_sub_ps(onFloor, q[1]), dz = _mm256_sub_ps(z, q[2]);
+        const __m256 along = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, zero), _mm256_mul_ps(dy, one)), _mm256_mul_ps(dz, zero));
+        const __m256 tx = _mm256_sub_ps(dx, _mm256_mul_ps(zero, along));
+        const __m256 ty = _mm256_sub_ps(dy, _mm256_mul_ps(one, along));
+        const __m256 tz = _mm256_sub_ps(dz, _mm256_mul_ps(zero, along));
+        const __m256 tl = _mm256_sqrt_ps(Dot(Lanes{tx, ty, tz}, Lanes{tx, ty, tz}));
+        // if (tl < 1e-9) return, else p.x -= tang * std::min(mu * pen / tl, 1) (std::min as
+        // (1 < x ? 1 : x)).
+        const __m256 slides = _mm256_cmp_ps(tl, _mm256_set1_ps(1e-9f), _CMP_NLT_UQ);
+        const __m256 k = _mm256_min_ps(one, _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(c.friction), pen), tl));
+        const __m256 rubbed = _mm256_and_ps(below, slides);
+        x = Select(rubbed, _mm256_sub_ps(x, _mm256_mul_ps(tx, k)), x);
+        y = Select(below, Select(slides, _mm256_sub_ps(onFloor, _mm256_mul_ps(ty, k)), onFloor), y);
+        z = Select(rubbed, _mm256_sub_ps(z, _mm256_mul_ps(tz, k)), z);
+      }
+    }
+    // v = (x - prev) / h, clamped to maxSpeed.
+    const __m256 invH = _mm256_set1_ps(c.invH);
+    __m256 vx = _mm256_mul_ps(_mm256_sub_ps(x, q[0]), invH);
+    __m256 vy = _mm256_mul_ps(_mm256_sub_ps(y, q[1]), invH);
+    __m256 vz = _mm256_mul_ps(_mm256_sub_ps(z, q[2]), invH);
+    const __m256 s2 = Dot(Lanes{vx, vy, vz}, Lanes{vx, vy, vz});
+    const __m256 fast = _mm256_cmp_ps(s2, _mm256_set1_ps(c.maxSpeed2), _CMP_GT_OQ);
+    if (_mm256_movemask_ps(fast) != 0) {
+      const __m256 k = _mm256_div_ps(_mm256_set1_ps(c.maxSpeed), _mm256_sqrt_ps(s2));
+      vx = Select(fast, _mm256_mul_ps(vx, k), vx);
+      vy = Select(fast, _mm256_mul_ps(vy, k), vy);
+      vz = Select(fast, _mm256_mul_ps(vz, k), vz);
+    }
+    if (c.more) {
+      // predict: prev = x; v = v keep + g h where the particle moves freely; x += v h.
+      q[0] = x;
+      q[1] = y;
+      q[2] = z;
+      Store4x8(prev + 3 * i, 3, q);
+      const __m256 keep = _mm256_set1_ps(c.keep), h = _mm256_set1_ps(c.h);
+      vx = Select(live, _mm256_add_ps(_mm256_mul_ps(vx, keep), _mm256_set1_ps(c.gh[0])), vx);
+      vy = Select(live, _mm256_add_ps(_mm256_mul_ps(vy, keep), _mm256_set1_ps(c.gh[1])), vy);
+      vz = Select(live, _mm256_add_ps(_mm256_mul_ps(vz, keep), _mm256_set1_ps(c.gh[2])), vz);
+      x = _mm256_add_ps(x, _mm256_mul_ps(vx, h));
+      y = _mm256_add_ps(y, _mm256_mul_ps(vy, h));
+      z = _mm256_add_ps(z, _mm256_mul_ps(vz, h));
+    }
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    p[4] = vx;
+    p[5] = vy;
+    p[6] = vz;
+    Transpose8(p);
+    for (int lane = 0; lane < 8; ++lane) _mm256_storeu_ps(particles + 8 * (i + lane), p[lane]);
+  }
+  return i;
 }
 
 unsigned NearSegments(const Segments& in, int a, int begin, int end, float margin, float substeps, Near& out) {

@@ -1,6 +1,7 @@
 // The eight-wide screen of the rope contact pass, for processors with AVX2 (chosen at run time,
 // so the game still runs on any x86-64), and the solver's other eight-wide paths (the broad
-// phase's tests, the stretch pass), all bit for bit what the scalar code computes.
+// phase's tests, the stretch pass, the floor and velocity pass that ends a substep), all bit for
+// bit what the scalar code computes.
 //
 // Where two ropes lie on one another, most candidate pairs of a substep either wait (apart at
 // their last look), only repeat the contact their neighbour pair holds through a shared particle,
@@ -85,6 +86,21 @@ struct Touch {
   float dist = 0.0f;
   float diff[3] = {};
 };
+// What the end of a substep does to every particle (RopeWorld::Step, without boxes): the floor
+// and its friction, the new velocity from the substep's motion, its clamp, and unless this was
+// the last substep the next prediction.
+struct Settle {
+  bool floor;
+  float floorY, friction;  // the floor plane's height and friction
+  float invH, maxSpeed, maxSpeed2;
+  bool more;               // another substep follows: predict it
+  float keep, h, gh[3];    // velocity kept per substep, the substep, gravity * h
+};
+// RopeWorld::Step's loop over particles [begin, end) of one rope for as many whole groups of
+// eight as leave at least one particle after them (the prediction's 16-byte reads and writes
+// of `prev`, 12 bytes a particle, reach into the next one); returns where the scalar loop goes
+// on. Every particle's figures are its own, so eight at once are the scalar loop's exactly.
+int SettleEight(float* particles, float* prev, int begin, int end, const Settle& settle);
 // Settles pairs [k, k + 8) up to the first one that needs the scalar pass; returns how many (0..8).
 int ScreenEight(const Pairs& pairs, int k, Touch& touch);
 // The substep's second look at its pressed pairs list[k], ..., list[k + 7]: settles those that

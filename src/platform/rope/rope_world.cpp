@@ -295,9 +295,20 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
     const bool more = sub + 1 < substeps;
     const bool floor = def_.floorEnabled;
     const float floorY = def_.floorHeight;
+#if defined(SNARLIX_ROPE_SCREEN)
+    const contact_screen::Settle settle{floor,           floorY,      def_.floorFriction, invH, def_.maxSpeed, maxSpeed2, more,
+                                        keep,            h,           {def_.gravity.x * h, def_.gravity.y * h, def_.gravity.z * h}};
+    const bool eight = contact_screen::Enabled() && boxes_.empty();
+#endif
     for (const Rope& r : ropes_) {
       if (!r.alive || !r.enabled) continue;
-      for (int i = r.first; i < r.first + r.active; ++i) {
+      int i = r.first;
+#if defined(SNARLIX_ROPE_SCREEN)
+      if (eight)
+        i = contact_screen::SettleEight(reinterpret_cast<float*>(particles_.data()), reinterpret_cast<float*>(prev_.data()), i,
+                                        r.first + r.active, settle);
+#endif
+      for (; i < r.first + r.active; ++i) {
         Particle& p = particles_[i];
         if (p.invMass > 0.0f) {
           if (floor && p.x.y < floorY + p.radius) {

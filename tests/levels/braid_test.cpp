@@ -99,3 +99,23 @@ TEST(Braid, AWoundStartIsTheBraidOfTheCarriesThatMakeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generator refuses a start whose wound pair has another rope's head or end between its own.
+TEST(Braid, TheGeneratorSeesAWindingRoundAnotherRopesLine) {
+  struct Case {
+    const char* name;
+    Board board;
+    bool straddles;
+  };
+  const std::vector<Case> cases = {
+      {"AdjacentPairNothingBetween", {3, 0, {5, 2, 4, kOff}, {2, 0, 1, 0}, {-1, 2, 1, -1}, {0, 2, 2, 0}}, false},
+      {"HeadBetween", {3, 0, {1, 5, 3, kOff}, {0, 2, 1, 0}, {2, -1, 0, -1}, {2, 0, 2, 0}}, true},
+      {"EndBetween", {3, 0, {1, 4, 2, kOff}, {0, 1, 2, 0}, {1, 0, -1, -1}, {-2, -2, 0, 0}}, true},
+      {"NoWinding", {3, 0, {1, 4, 2, kOff}, {0, 1, 2, 0}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(levelgen::WindingStraddlesARope(c.board), c.straddles) << c.name;
+}
+
+}  // namespace

@@ -191,21 +191,6 @@ bool StartsApart(const Board& board) {
   return true;
 }
 
-// Whether a pair that starts wound has another rope between its strands: a head between theirs
-// on the bar or an end between theirs on the floor. The pair's turn then spans that rope's line,
-// and whether the two touch it when it is freed is for the physics to decide by a hair
-// (braid.h, Landing::acrossWrap), so the model could not say what its landing does.
-bool WindingStraddlesARope(const Board& b) {
-  for (int x = 0; x < b.ropeCount; ++x) {
-    const int y = b.woundWith[std::size_t(x)];
-    if (y <= x) continue;
-    const int lo = std::min(b.ends[std::size_t(x)], b.ends[std::size_t(y)]), hi = std::max(b.ends[std::size_t(x)], b.ends[std::size_t(y)]);
-    for (int k = 0; k < b.ropeCount; ++k)
-      if (k != x && k != y && ((k > x && k < y) || (b.ends[std::size_t(k)] > lo && b.ends[std::size_t(k)] < hi))) return true;
-  }
-  return false;
-}
-
 // The boards already placed, so no board appears twice.
 using BoardKey = std::tuple<int, BoardRules::Ends, std::array<int, BoardRules::kMaxRopes>, std::array<int, BoardRules::kMaxRopes>>;
 BoardKey KeyOf(const Board& b) {
@@ -291,6 +276,17 @@ Board TutorialBoard() {
 }
 
 }  // namespace
+
+bool WindingStraddlesARope(const Board& b) {
+  for (int x = 0; x < b.ropeCount; ++x) {
+    const int y = b.woundWith[std::size_t(x)];
+    if (y <= x) continue;
+    const int lo = std::min(b.ends[std::size_t(x)], b.ends[std::size_t(y)]), hi = std::max(b.ends[std::size_t(x)], b.ends[std::size_t(y)]);
+    for (int k = 0; k < b.ropeCount; ++k)
+      if (k != x && k != y && ((k > x && k < y) || (b.ends[std::size_t(k)] > lo && b.ends[std::size_t(k)] < hi))) return true;
+  }
+  return false;
+}
 
 RestShapeKey Board::Shape(int rope) const {
   RestShapeKey key{type, rope, ropeCount, ends[std::size_t(rope)], layers[std::size_t(rope)]};

@@ -71,4 +71,11 @@ Content Generate(std::uint64_t seed = kDefaultSeed, const BoardCheck& check = {}
 // The board's state before the first move, as the rule judges it.
 BoardRules::Ends StartEnds(const Board& board);
 
+// Whether a pair that starts wound has another rope between its strands: a head between theirs on
+// the bar or an end between theirs on the floor. The pair's turn then spans that rope's line, and
+// whether the two touch it when it is freed is for the physics to decide by a hair (braid.h,
+// Landing::acrossWrap), so the model could not say what its landing does. The generator refuses
+// such boards.
+bool WindingStraddlesARope(const Board& board);
+
 }  // namespace levelgen

@@ -1,6 +1,7 @@
 #include "board/rope_handle_control.h"
 
-#include <glm/geometric.hpp>
+#include <algorithm>
+#include <cmath>
 
 #include "board/feedback.h"
 #include "board/handle_pin.h"
@@ -20,11 +21,14 @@ namespace {
 
 constexpr float kLiftTime = 0.2f;
 constexpr float kLandTime = 0.2f;
-// Mean speed of a tap-move's travel along its whole path (across, then down onto the point). The
-// travel eases out, so it starts at twice this: the rope solver's speed cap (SolverDef::maxSpeed).
-// A faster end outruns the particles that follow it and plucks its rope, and a wound pair still
-// swinging apart at its contact test lets go.
-constexpr float kTravelSpeed = 6.0f;
+// A tap-move's travel takes 0.2 s per unit across, but every travel also drops from the lifted
+// height onto its point. On a hop to the next point that drop is most of the path, and the eased
+// start ran the end at twice the rope solver's speed cap (SolverDef::maxSpeed): it plucked its
+// rope, and a wound pair still swinging apart at its contact test let go. So no travel is quicker
+// than this (a hop's path at half the cap, on average); carries of two points or more keep their
+// time.
+constexpr float kTravelSecondsPerUnit = 0.2f;
+constexpr float kShortestTravel = 0.33f;
 const glm::vec3 kLift(0.0f, 0.6f, -1.0f);
 
 HandlePoint* PointUnder(const std::optional<plat::RaycastHit>& hit) {
@@ -157,7 +161,7 @@ void RopeHandleControl::MoveTo(plat::GameObject* p) {
   isMoving = true;
   plat::GameObject* end = &currHandle->gameObject();
   const glm::vec3 across(dest.x, cur.y, cur.z);
-  const float duration = (glm::distance(cur, across) + glm::distance(across, dest)) / kTravelSpeed;
+  const float duration = std::max(std::abs(cur.x - dest.x) * kTravelSecondsPerUnit, kShortestTravel);
   motion = plat::Tweens().BodyPath(*currHandle, {across, dest}, duration);
   motion->OnComplete([this, end, p] { Landed(end, p, true); });
 }

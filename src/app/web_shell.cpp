@@ -101,6 +101,7 @@ struct WebGame {
   bool shown = false;
   bool over = false;
   std::uint64_t shownSignature = 0;  // what the canvas shows
+  plat::render::ShownPlaces places;  // where its meshes stand in it
   long drawnFrames = 0;
   // Game logic time per frame (the runtime's frame, not the drawing), for the stats probe.
   long logicFrames = 0;
@@ -109,9 +110,9 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
-// Draws the frame when its picture changed (as the desktop shell does): a canvas nobody draws
-// into keeps showing its last frame, so an idle board costs no rendering. A resize changes the
-// signature (and clears the canvas), so it is always redrawn.
+// Draws the frame when its picture changed (as the desktop shell does, a mesh's sub-pixel moves
+// included): a canvas nobody draws into keeps showing its last frame, so an idle board costs no
+// rendering. A resize changes the signature (and clears the canvas), so it is always redrawn.
 void Draw(WebGame& g) {
   plat::Runtime& rt = *g.rt;
   g.ui.Clear();
@@ -123,10 +124,10 @@ void Draw(WebGame& g) {
   in.drawableWidth = g.canvas->DrawableWidth();
   in.drawableHeight = g.canvas->DrawableHeight();
   in.viewport = g.canvas->GameArea();
-  const std::uint64_t signature = plat::render::FrameSignature(in);
+  const std::uint64_t signature = plat::render::FrameSignature(in, &g.places);
   if (g.shown && signature == g.shownSignature) return;
   g.renderer->RenderFrame(in);
-  g.shownSignature = signature;
+  g.shownSignature = g.places.FrameDrawn();
   ++g.drawnFrames;
 }
 

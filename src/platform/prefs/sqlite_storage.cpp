@@ -27,9 +27,13 @@ namespace {
 // apart from an empty one.
 constexpr int kApplicationId = 0x534E5258;
 constexpr int kSchemaVersion = 1;
-constexpr const char* kSchema =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-    "PRAGMA application_id = 1397641816; PRAGMA user_version = 1;";
+// The table and the marks that make a file ours, as one script.
+std::string SchemaSql() {
+  return fmt::format(
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+      "PRAGMA application_id = {}; PRAGMA user_version = {};",
+      kApplicationId, kSchemaVersion);
+}
 
 // Runs one statement that returns no rows we need; the error text, or nullopt on success.
 std::optional<std::string> Exec(sqlite3* db, const char* sql) {
@@ -276,7 +280,7 @@ void SqliteStorage::RemoveUnplacedBuilds() const {
 bool SqliteStorage::BuildFile(const std::string& file, const std::vector<Change>& changes) {
   bool ok = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
             !Exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF") &&
-            !Exec(db_, (std::string("BEGIN;") + kSchema).c_str()) && PrepareStatements();
+            !Exec(db_, ("BEGIN;" + SchemaSql()).c_str()) && PrepareStatements();
   for (const Change& c : changes)
     if (ok) ok = Step(c.key, c.value ? &*c.value : nullptr) == SQLITE_DONE;
   ok = ok && !Exec(db_, "COMMIT");
@@ -325,8 +329,7 @@ bool SqliteStorage::OpenOrRecover() {
 }
 
 bool SqliteStorage::CreateSchema() {
-  auto err = Exec(db_, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str());
-  static_assert(kApplicationId == 1397641816 && kSchemaVersion == 1, "keep the SQL above in step");
+  auto err = Exec(db_, ("BEGIN;" + SchemaSql() + "COMMIT;").c_str());
   if (!err) return true;
   Log(fmt::format("Preferences: cannot create the table in {}: {}", path_, *err));
   Close();

@@ -69,6 +69,13 @@ TEST_P(AcrossWrapTest, TheRopeAcrossLeavesAndThePairStays) {
   }
   EXPECT_EQ(last.acrossWrap, 2u) << "the last landing is not the one this test is about";
   EXPECT_EQ(OnBoardMask(gm), 5u) << "rope 1 left, the wound pair 0-2 stayed";
+  // Reeled in past the turn, it must not have dragged the pair out of it: an end of the pair put
+  // back on its own point (a landing, a contact test) still leaves both on the board.
+  w.Frames(static_cast<int>(2.0f * fps));
+  w.Driver().TapPoint(4);
+  w.Driver().TapPoint(4);
+  w.Frames(static_cast<int>(0.5f * fps));
+  EXPECT_EQ(OnBoardMask(gm), 5u) << "the wound pair let go after the rope across it reeled in";
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, AcrossWrapTest, ::testing::Values(60.0f, 10.0f),

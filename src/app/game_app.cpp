@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <mutex>
 
 #include "app/autoplay.h"
+#include "app/data_dir_lock.h"
 #include "app/script.h"
 #include "app/script_driver.h"
 #include "board/register_board_components.h"
@@ -14,6 +17,7 @@
 #include "platform/gui/root.h"
 #include "platform/host/system_language.h"
 #include "platform/pool/effect_pool.h"
+#include "platform/prefs/prefs.h"
 #include "platform/rope/rope_solver.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/ui_components.h"
@@ -117,6 +121,19 @@ int RunScreenshot(plat::Runtime& rt, const Options& o) {
 }
 #endif
 
+// A second game started on a folder another one is playing on plays without saving: written
+// beside the first, each game's save would overwrite the other's progress.
+std::unique_ptr<DataDirLock> HoldDataDir(plat::RuntimeDef& def) {
+  const std::string dir = def.dataDir.empty() ? plat::PrefStore::DefaultDir() : def.dataDir;
+  DataDirLock::Outcome outcome{};
+  auto lock = DataDirLock::Take(dir, outcome);
+  if (outcome == DataDirLock::Outcome::Busy) {
+    plat::Log("Preferences: " + dir + " is in use by another running game; progress will not be saved this run");
+    def.saveProgress = false;
+  }
+  return lock;
+}
+
 int RunGame(const Options& o) {
   plat::RuntimeDef def;
   def.headless = o.headless && o.screenshot.empty();
@@ -137,6 +154,7 @@ int RunGame(const Options& o) {
   }
 #endif
   RegisterAllComponents();
+  const std::unique_ptr<DataDirLock> folder = HoldDataDir(def);
   plat::Runtime rt(def);
   if (o.colourSafe) MyGameInfo::Instance().SetIsColourSafe(*o.colourSafe ? 1 : 0);
   rt.LoadScene("scenes/board");

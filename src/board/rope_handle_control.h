@@ -65,6 +65,8 @@ class RopeHandleControl : public plat::Component {
   const plat::TweenPtr& CurrentMotion() const { return motion; }
   // Index in points of the point the latest landing went to, or -1.
   int LastLandingPoint() const { return lastLanding; }
+  // Index in points of the point the lifted end (or the one that just landed) was lifted from, or -1.
+  int LiftPoint() const { return PointIndex(lastHit); }
   // The lifted end, or none.
   plat::GameObject* LiftedEnd() const;
   int PointIndex(const plat::GameObject* point) const;

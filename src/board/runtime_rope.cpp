@@ -121,9 +121,10 @@ void RuntimeRope::ChangeRopeLength(float len) {
   lengthTween = plat::Tweens().Value(c->RestLength(), len, kLengthTweenTime, [c](float v) { c->ChangeLength(v); });
 }
 
-void RuntimeRope::AddParticleCollision() {
+void RuntimeRope::AddParticleCollision(unsigned notHeldBy) {
   if (isRemove || armed || !solver) return;
   armed = true;
+  notHeldBy_ = notHeldBy;
   contactTest_ = solver->OnParticleCollision.Connect(this, &RuntimeRope::Solver_OnParticleCollision);
   OnArmed.Invoke(ropeId);
 }
@@ -138,9 +139,16 @@ void RuntimeRope::Solver_OnParticleCollision(const std::vector<plat::Contact>& c
   // The event runs over a snapshot of its handlers: a handler earlier in this same step may
   // already have disarmed us (a level load after the win).
   if (!armed) return;
+  auto holds = [this](int otherParticle) {
+    if (!notHeldBy_) return true;
+    plat::RopeActor* other = solver->ParticleToActor(otherParticle);
+    const RuntimeRope* r = other ? other->gameObject().GetComponent<RuntimeRope>() : nullptr;
+    return !r || r->ropeId < 0 || !(notHeldBy_ & (1u << r->ropeId));
+  };
   for (const plat::Contact& c : contacts) {
     plat::RopeActor* owner = solver->ParticleToActor(c.particleA);
-    if (c.distance < kContactDistance && owner && owner->gameObject().Name() == ropeName) hasCollision = true;
+    if (c.distance < kContactDistance && owner && owner->gameObject().Name() == ropeName && holds(c.particleB))
+      hasCollision = true;
   }
   RemoveParticleCollision();
   if (hasCollision)

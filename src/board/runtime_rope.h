@@ -50,7 +50,10 @@ class RuntimeRope : public plat::Component {
   void Update() override;
 
   void ReSetRope(int ropeNum, int type);
-  void AddParticleCollision();
+  // Arms the contact test for the next solver step. Contacts with the ropes in `notHeldBy` (a
+  // mask by rope id) do not hold this rope: it lies across their wrap (the level manager's braid).
+  // The other side of such a pair is unaffected: their own tests still count this rope.
+  void AddParticleCollision(unsigned notHeldBy = 0);
   void RemoveParticleCollision();
   // Rope skin id's material; throws DataError when it is missing or broken.
   void ChangeMaterial(int id);
@@ -73,5 +76,6 @@ class RuntimeRope : public plat::Component {
 
   plat::TweenPtr lengthTween;
   bool armed = false;
+  unsigned notHeldBy_ = 0;
   plat::Connection contactTest_;  // the solver's next step, while armed
 };

@@ -14,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/pool/effect_pool.h"
+#include "platform/rope/blueprint.h"
 #include "platform/gui/screens.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -87,6 +88,9 @@ void MyGameManager::SetUpBoard(int ropeNumber, const std::vector<int>& shapes, i
     }
   }
   ropeIds = PermutationAndCombination<int>::GetCombination(currRopes, 2).value_or(std::vector<std::vector<int>>{});
+  std::vector<std::vector<glm::vec3>> restShapes;
+  for (int d = 0; d < ropeNumber && d < 4; ++d) restShapes.push_back(ropes[static_cast<std::size_t>(d)]->blueprint->positions);
+  braid.Reset(restShapes);
 }
 
 void MyGameManager::LoadLevel(int level) {

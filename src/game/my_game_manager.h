@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board_braid.h"
 #include "rules/singleton.h"
 #include "platform/engine/event.h"
 #include "platform/tween/tween.h"
@@ -52,6 +53,8 @@ class MyGameManager : public Singleton<MyGameManager> {
   int winStart = 0;
   int winInterval = 0;
   plat::TweenPtr tween;
+  // The braid of the board being played: which freed ropes lie across a wrap at a landing.
+  BoardBraid braid;
 
   bool IsChallengeLevel() const { return isChallengeLevel; }
   void SetIsChallengeLevel(bool v) { isChallengeLevel = v; }

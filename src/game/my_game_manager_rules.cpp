@@ -1,11 +1,16 @@
 // The rule of the puzzle: after every landing, each rope that crosses no other rope is handed to
-// its contact test; ropes that pass leave and report back here.
+// its contact test; ropes that pass leave and report back here. A freed rope lying across the
+// wrap of two ropes wound round each other on either side of it (the board's braid can pull it
+// out one way only) is not held by its contacts with the ropes of that wrap: it is unlinked from
+// them, and whether the turn brushes it one step after the landing is a hair the physics does not
+// decide the same way twice.
 #include <algorithm>
 
 #include "board/feedback.h"
 #include "board/rope_handle_control.h"
 #include "board/runtime_rope.h"
 #include "game/hint.h"
+#include "game/tutorial_guide.h"
 #include "rules/board_rules.h"
 #include "rules/level_rows.h"
 #include "game/my_game_manager.h"
@@ -35,6 +40,12 @@ void MyGameManager::HandleControl_OnDown() {
   intersectionRope.clear();
   const auto& heads = handleControl->heads;
   const auto& ends = handleControl->ends;
+  // The landed end went from the point it was lifted from in front of every end between (a drag
+  // to and fro in front adds nothing more); the other ends rest where they are.
+  const int moved = handleControl->RopeOfEnd(handleControl->LiftedEnd());
+  if (moved >= 0)
+    braid.Carry(tutorial::EndsOnBoard(*handleControl, currRopes),
+                BoardMove{moved, handleControl->LiftPoint(), handleControl->LastLandingPoint()});
   // Judged where the heads and ends are now, by the rules' own pair walk.
   auto segment = [&](int id) -> std::optional<RopeSegment> {
     const auto k = static_cast<std::size_t>(id);
@@ -44,13 +55,14 @@ void MyGameManager::HandleControl_OnDown() {
   std::vector<int> sorted = currRopes;
   std::sort(sorted.begin(), sorted.end());
   for (int id : sorted)
-    if (!Contains(intersectionRope, id)) ropes[static_cast<std::size_t>(id)]->AddParticleCollision();
+    if (!Contains(intersectionRope, id)) ropes[static_cast<std::size_t>(id)]->AddParticleCollision(braid.NotHolding(id));
   HintAtNextEnd(true);
 }
 
 void MyGameManager::RemoveRope(int id) {
   auto it = std::find(currRopes.begin(), currRopes.end(), id);
   if (it != currRopes.end()) currRopes.erase(it);
+  braid.Remove(id);
   counter += 1;
   if (currRopes.size() >= 2) {
     ropeIds = PermutationAndCombination<int>::GetCombination(currRopes, 2).value_or(std::vector<std::vector<int>>{});

@@ -157,6 +157,37 @@ test('a browser that refuses its database says so once, and the game plays in me
   await page.close();
 });
 
+test('a second tab of the game plays without saving, so the two never overwrite each other', async () => {
+  const watch = (page) => {
+    const told = [];
+    page.on('console', (m) => { if (m.text().startsWith('Preferences:')) told.push(m.text()); });
+    return told;
+  };
+  const first = await openPage(browser);
+  const toldFirst = watch(first.page);
+  await load(first.page, server.url);
+  await waitEvent(first.page, {event: 'window_shown', window: 'MainView'});
+
+  const second = await openPage(browser, {besides: first.page});
+  const toldSecond = watch(second.page);
+  await load(second.page, server.url);
+  await waitEvent(second.page, {event: 'window_shown', window: 'MainView'});
+  assert.equal(toldSecond.length, 1, JSON.stringify(toldSecond));
+  assert.match(toldSecond[0], /another tab of this game is open.*progress will not be saved this run/);
+  assert.deepEqual(toldFirst, [], 'the first tab keeps the progress');
+
+  // Once the first tab has left the game, the second keeps the progress from its next load on.
+  await first.page.goto('about:blank');
+  toldSecond.length = 0;
+  await second.page.reload();
+  await second.page.waitForFunction(() => window.__firstFrame !== undefined, {timeout: 30000});
+  await waitEvent(second.page, {event: 'window_shown', window: 'MainView'});
+  assert.deepEqual(toldSecond, [], 'the tab left alone saves again');
+  noErrors(first.errors);
+  noErrors(second.errors);
+  await first.page.close();  // and with it the context, the second tab included
+});
+
 test('the canvas follows the viewport: letterboxed when turned to landscape, touches still land', async () => {
   const {page, errors} = await openPage(browser);
   await load(page, server.url);

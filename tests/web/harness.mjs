@@ -42,10 +42,12 @@ export async function launch() {
 // console watched: `errors` collects every console error and uncaught exception; the page keeps
 // every game event (snarlix:event) in window.__events and the milliseconds from navigation to the
 // first frame of the last load in window.__firstFrame. Closing the page closes its context.
-export async function openPage(browser, {touch = true} = {}) {
-  const context = await browser.createBrowserContext();
+// With `besides`, the page opens as another tab of that page's context (the same storage) and
+// closing it leaves the context to that page.
+export async function openPage(browser, {touch = true, besides} = {}) {
+  const context = besides ? besides.browserContext() : await browser.createBrowserContext();
   const page = await context.newPage();
-  page.once('close', () => context.close().catch(() => {}));
+  if (!besides) page.once('close', () => context.close().catch(() => {}));
   await page.setViewport({width: 750, height: 1334, deviceScaleFactor: 1, hasTouch: touch});
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });

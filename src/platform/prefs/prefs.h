@@ -52,6 +52,10 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   static std::unique_ptr<PrefStore> Open(const std::string& dir) { return std::make_unique<PrefStore>(dir); }
+  // A store that touches no file: values live in memory for this run only (used when the folder
+  // belongs to another running game, whose save must not be read half-written or overwritten).
+  struct MemoryOnly {};
+  explicit PrefStore(MemoryOnly) {}
 
   // The store made last and not yet destroyed. Asserts when there is none.
   static PrefStore& Current();

@@ -17,6 +17,7 @@ namespace plat {
 namespace {
 // Members that must exist before the scene is built are made here, in order.
 std::unique_ptr<PrefStore> OpenStore(const RuntimeDef& def) {
+  if (!def.saveProgress) return std::make_unique<PrefStore>(PrefStore::MemoryOnly{});
   return PrefStore::Open(def.dataDir.empty() ? PrefStore::DefaultDir() : def.dataDir);
 }
 }  // namespace

@@ -38,6 +38,7 @@ struct RuntimeDef {
   EngineDef engine;
   bool headless = true;
   std::string dataDir;                 // empty: $XDG_DATA_HOME/snarlix
+  bool saveProgress = true;            // false: progress in memory only, the folder left untouched
   std::string host = "sim";            // sim | ios | pipe:COMMAND
   std::optional<std::uint64_t> seed;   // reproducible random draws
   std::string assetsDir;               // empty: the default assets folder

@@ -29,10 +29,15 @@ unsigned OnBoardMask(const MyGameManager& gm) {
   return m;
 }
 
-class AcrossWrapTest : public ::testing::TestWithParam<float> {};
+struct Play {
+  float fps;
+  bool drag;  // every end dragged to its point instead of tapped there
+};
+
+class AcrossWrapTest : public ::testing::TestWithParam<Play> {};
 
 TEST_P(AcrossWrapTest, TheRopeAcrossLeavesAndThePairStays) {
-  const float fps = GetParam();
+  const float fps = GetParam().fps;
   // Three short ropes, flat and apart: ends on points 0, 2, 4, each in its own depth layer.
   static const TestAssets assets({{.level = 5, .type = 0, .points = {0, 2, 4}, .layers = {0, 1, 2}}});
   const levelgen::Board board{3, 0, {0, 2, 4, kOff}, {0, 1, 2, 0}};
@@ -57,8 +62,12 @@ TEST_P(AcrossWrapTest, TheRopeAcrossLeavesAndThePairStays) {
     SCOPED_TRACE("move " + std::to_string(i + 1) + ": rope " + std::to_string(m.rope) + " " + std::to_string(m.from) +
                  "->" + std::to_string(m.to));
     last = levelgen::PlayBraided(rules, ends, twists, braid, m);
-    w.Driver().TapPoint(m.from);
-    w.Driver().TapPoint(m.to);
+    if (GetParam().drag) {
+      w.Driver().DragPoint(m.from, m.to);
+    } else {
+      w.Driver().TapPoint(m.from);
+      w.Driver().TapPoint(m.to);
+    }
     w.Frames(static_cast<int>(0.5f * fps));
     unsigned expected = 0;
     for (int k = 0; k < rules.RopeCount(); ++k)
@@ -69,10 +78,20 @@ TEST_P(AcrossWrapTest, TheRopeAcrossLeavesAndThePairStays) {
   }
   EXPECT_EQ(last.acrossWrap, 2u) << "the last landing is not the one this test is about";
   EXPECT_EQ(OnBoardMask(gm), 5u) << "rope 1 left, the wound pair 0-2 stayed";
+  // Reeled in past the turn, it must not have dragged the pair out of it: an end of the pair put
+  // back on its own point (a landing, a contact test) still leaves both on the board.
+  w.Frames(static_cast<int>(2.0f * fps));
+  w.Driver().TapPoint(4);
+  w.Driver().TapPoint(4);
+  w.Frames(static_cast<int>(0.5f * fps));
+  EXPECT_EQ(OnBoardMask(gm), 5u) << "the wound pair let go after the rope across it reeled in";
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, AcrossWrapTest, ::testing::Values(60.0f, 10.0f),
-                         [](const auto& param) { return std::to_string(static_cast<int>(param.param)) + "fps"; });
+INSTANTIATE_TEST_SUITE_P(FrameRates, AcrossWrapTest,
+                         ::testing::Values(Play{60.0f, false}, Play{10.0f, false}, Play{60.0f, true}),
+                         [](const auto& param) {
+                           return std::to_string(static_cast<int>(param.param.fps)) + "fps" + (param.param.drag ? "Drag" : "Tap");
+                         });
 
 }  // namespace
 
@@ -94,6 +113,30 @@ TEST(BoardBraidTest, EveryShippedBoardStartsWithTheToolsBraid) {
     ASSERT_TRUE(gm.braid.Braid().has_value()) << b.Name();
     EXPECT_EQ(gm.braid.Braid()->Key(), levelgen::Braid::Initial(b.board).Key()) << b.Name();
   }
+}
+
+// A restart (and every other load: they all set the board up the same way) reads the braid off the
+// rest shapes again, not the carries of the attempt before; after it, the carries count again.
+TEST(BoardBraidTest, ARestartStartsFromTheRestShapesAgain) {
+  static const TestAssets assets({{.level = 5, .type = 0, .points = {0, 2, 4}, .layers = {0, 1, 2}}});
+  const levelgen::Board board{3, 0, {0, 2, 4, kOff}, {0, 1, 2, 0}};
+  BoardWorld w(assets.Dir());
+  w.Start(5);
+  MyGameManager& gm = MyGameManager::Instance();
+  w.Frames(150);
+  const std::string start = levelgen::Braid::Initial(board).Key();
+  w.Driver().TapPoint(0);
+  w.Driver().TapPoint(5);
+  w.Frames(30);
+  ASSERT_TRUE(gm.braid.Braid().has_value());
+  EXPECT_NE(gm.braid.Braid()->Key(), start) << "a carry over two ends left the braid as it was";
+  gm.LoadLevel(5);  // a restart's load (ReStart also shows the main window, which this world has not)
+  w.Frames(150);
+  ASSERT_TRUE(gm.braid.Braid().has_value());
+  EXPECT_EQ(gm.braid.Braid()->Key(), start);
+  w.Driver().TapPoint(0);
+  w.Driver().TapPoint(5);
+  EXPECT_NE(gm.braid.Braid()->Key(), start);
 }
 
 }  // namespace

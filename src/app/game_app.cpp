@@ -10,6 +10,7 @@
 #include "app/data_dir_lock.h"
 #include "app/script.h"
 #include "app/script_driver.h"
+#include "app/stop_signals.h"
 #include "board/register_board_components.h"
 #include "game/register_game.h"
 #include "platform/engine/fatal.h"
@@ -54,9 +55,15 @@ bool HasDisplay() {
   return driver && *driver;
 }
 
+// One headless frame; a stop signal that arrived is this frame's quit.
+void HeadlessFrame(plat::Runtime& rt) {
+  rt.Frame(plat::Runtime::kFixedStep);
+  if (StopSignal() != 0) rt.engine().RequestQuit();
+}
+
 DriverHooks HeadlessHooks(plat::Runtime& rt) {
   DriverHooks hooks;
-  hooks.frame = [&rt] { rt.Frame(plat::Runtime::kFixedStep); };
+  hooks.frame = [&rt] { HeadlessFrame(rt); };
   hooks.sink = [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
   hooks.click = [&rt](const std::string& path) {
     auto r = rt.ui().ClickByPath(path);
@@ -89,7 +96,7 @@ int RunDriven(plat::Runtime& rt, const Options& o, long thenFrames) {
 int RunHeadless(plat::Runtime& rt, const Options& o) {
   if (Driven(o)) return RunDriven(rt, o, o.frames);
   long frames = o.frames > 0 ? o.frames : 600;
-  for (long i = 0; i < frames && !rt.engine().QuitRequested(); ++i) rt.Frame(plat::Runtime::kFixedStep);
+  for (long i = 0; i < frames && !rt.engine().QuitRequested(); ++i) HeadlessFrame(rt);
   return 0;
 }
 
@@ -153,6 +160,7 @@ int RunGame(const Options& o) {
     return 1;
   }
 #endif
+  if (def.headless) CatchStopSignals();
   RegisterAllComponents();
   const std::unique_ptr<DataDirLock> folder = HoldDataDir(def);
   plat::Runtime rt(def);

@@ -202,6 +202,7 @@ Stats Of(const std::map<std::string, double>& medians, const std::string& prefix
 }  // namespace
 
 void SetSleeping(bool on) { g_sleeping = on; }
+bool Sleeping() { return g_sleeping; }
 
 void PrintBoardChecksums(int steps) {
   std::uint64_t all = 1469598103934665603ull;

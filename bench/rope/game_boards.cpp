@@ -264,7 +264,7 @@ void PrintGameBoardSummary(const std::map<std::string, double>& medians) {
     }
     if (ratio.empty()) continue;
     std::sort(ratio.begin(), ratio.end());
-    std::printf("  %s / Bullet per board: median %.2f, worst %.2f (target <= 0.25)\n", what, ratio[ratio.size() / 2], ratio.back());
+    std::printf("  %s / Bullet per board: median %.3f, worst %.3f (target <= 0.25)\n", what, ratio[ratio.size() / 2], ratio.back());
   }
 }
 

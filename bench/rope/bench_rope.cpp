@@ -23,6 +23,8 @@
 // times nothing: it prints a hash of every board's particles over 120 frames, to show that a
 // change meant only for speed leaves the simulation bit for bit the same. `--scalar` turns the
 // solver's eight-wide paths off, for timing or hashing the scalar pass they stand in for.
+// `--no_sleep` keeps the boards' ropes from sleeping (rope_world.h), for timing or hashing the
+// solver as it steps every rope.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--scalar")
       plat::contact_screen::SetEnabled(false);
+    else if (std::string(argv[i]) == "--no_sleep")
+      gameboards::SetSleeping(false);
     else
       rest.push_back(argv[i]);
   }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "board/rope_handle_control.h"
 #include "bullet_ropes.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/log.h"
@@ -24,6 +26,12 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kSettleFrames = 300;
+bool g_sleeping = true;
+// The carried end: lifted as the game lifts it, then across the board and back at the game's
+// pace for a tap-move (0.2 s per unit across).
+const glm::vec3 kLift(0.0f, 0.6f, -1.0f);
+constexpr float kCarrySpeed = 5.0f;
+constexpr int kLiftFrames = 12;
 
 struct Board {
   bool challenge;
@@ -55,11 +63,14 @@ class Game {
         gm.LoadChallengeLevel(b.level);
       else
         gm.LoadLevel(b.level);
+      rt_->scene().FindObjectOfType<plat::RopeSolver>()->World().Settings().sleeping = g_sleeping;
       for (int i = 0; i < kSettleFrames; ++i) rt_->Frame(plat::Runtime::kFixedStep);
       shown_ = b.Name();
     }
     return *rt_->scene().FindObjectOfType<plat::RopeSolver>();
   }
+  // The board on the table was played on: the next Show loads it again.
+  void Disturbed() { shown_.clear(); }
   plat::Runtime& Runtime() { return *rt_; }
 
  private:
@@ -102,11 +113,56 @@ struct BulletBoard {
   }
 };
 
+// The share of the enabled ropes that sleep.
+double AsleepShare(const plat::RopeWorld& w) {
+  int ropes = 0, asleep = 0;
+  for (int p = 0; p < w.ParticleSlots(); ++p) {
+    const int r = w.RopeOfParticle(p);
+    if (r < 0 || !w.RopeEnabled(r) || w.FirstParticle(r) != p) continue;
+    ++ropes;
+    asleep += w.Asleep(r);
+  }
+  return ropes ? static_cast<double>(asleep) / ropes : 0.0;
+}
+
 void OursStep(benchmark::State& state, Board b) {
   plat::RopeSolver& solver = Game::Get().Show(b);
+  state.counters["asleep"] = AsleepShare(solver.World());  // when the timing starts
   for (auto _ : state) solver.Step(kDt);
   state.counters["pairs"] = solver.World().CandidatePairs();
   state.counters["slots"] = solver.World().ParticleSlots();
+}
+
+// The board in motion: the first rope's end lifted and carried across the board and back, for
+// ever, while the solver steps; whatever it drags or touches is awake.
+void Carry(benchmark::State& state, Board b) {
+  Game& g = Game::Get();
+  plat::RopeSolver& solver = g.Show(b);
+  MyGameManager& gm = MyGameManager::Instance();
+  RopeHandleControl& control = *gm.handleControl;
+  plat::GameObject& end = *control.ends[static_cast<std::size_t>(gm.currRopes.front())];
+  const glm::vec3 from = end.transform().Position();
+  glm::vec3 far = from;
+  for (plat::GameObject* point : control.points) {
+    const glm::vec3 p = point->transform().Position();
+    if (std::abs(p.x - from.x) > std::abs(far.x - from.x)) far = p;
+  }
+  for (int i = 1; i <= kLiftFrames; ++i) {
+    end.transform().SetPosition(from + kLift * (static_cast<float>(i) / kLiftFrames));
+    solver.Step(kDt);
+  }
+  const glm::vec3 a = from + kLift, across = far + kLift - a;
+  const float period = 2.0f * glm::length(across) / kCarrySpeed;
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += kDt;
+    const float phase = std::fmod(t, period) / period;
+    end.transform().SetPosition(a + across * (phase < 0.5f ? 2.0f * phase : 2.0f - 2.0f * phase));
+    solver.Step(kDt);
+  }
+  state.counters["asleep"] = AsleepShare(solver.World());
+  state.counters["pairs"] = solver.World().CandidatePairs();
+  g.Disturbed();
 }
 
 void Frame(benchmark::State& state, Board b) {
@@ -145,6 +201,8 @@ Stats Of(const std::map<std::string, double>& medians, const std::string& prefix
 
 }  // namespace
 
+void SetSleeping(bool on) { g_sleeping = on; }
+
 void PrintBoardChecksums(int steps) {
   std::uint64_t all = 1469598103934665603ull;
   auto mix = [](std::uint64_t h, std::uint32_t word) { return (h ^ word) * 1099511628211ull; };
@@ -175,12 +233,14 @@ void RegisterGameBoards() {
     benchmark::RegisterBenchmark(("GameBoardStep/" + b.Name()).c_str(), OursStep, b)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("GameBoardFrame/" + b.Name()).c_str(), Frame, b)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BulletBoardStep/" + b.Name()).c_str(), BulletStep, b)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("GameBoardCarry/" + b.Name()).c_str(), Carry, b)->Unit(benchmark::kMicrosecond);
   }
 }
 
 void PrintGameBoardSummary(const std::map<std::string, double>& medians) {
   const Stats ours = Of(medians, "GameBoardStep/", 100.0);
   const Stats frame = Of(medians, "GameBoardFrame/", 150.0);
+  const Stats carry = Of(medians, "GameBoardCarry/", 100.0);
   const Stats bullet = Of(medians, "BulletBoardStep/", 1e30);
   if (ours.median <= 0) return;
   std::printf("\nthe game's boards, rope step: worst %.1f us (%s), median %.1f us, %d over 100 us (targets: worst <= 100, median <= 50)\n",
@@ -188,17 +248,22 @@ void PrintGameBoardSummary(const std::map<std::string, double>& medians) {
   if (frame.median > 0)
     std::printf("the game's boards, headless frame: worst %.1f us (%s), median %.1f us, %d over 150 us (target: worst <= 150)\n",
                 frame.worst, frame.worstName.c_str(), frame.median, frame.over);
-  if (bullet.median > 0) {
-    // Per board: ours against Bullet on the same particles.
+  if (carry.median > 0)
+    std::printf("the game's boards, one end carried across and back: worst %.1f us (%s), median %.1f us, %d over 100 us\n",
+                carry.worst, carry.worstName.c_str(), carry.median, carry.over);
+  if (bullet.median <= 0) return;
+  std::printf("Bullet on the same boards (settled, no rope-rope collision): worst %.1f us (%s), median %.1f us\n",
+              bullet.worst, bullet.worstName.c_str(), bullet.median);
+  // Per board: ours against Bullet on the same particles.
+  for (const char* what : {"GameBoardStep/", "GameBoardCarry/"}) {
     std::vector<double> ratio;
     for (const Board& b : AllBoards()) {
-      auto o = medians.find("GameBoardStep/" + b.Name()), u = medians.find("BulletBoardStep/" + b.Name());
+      auto o = medians.find(what + b.Name()), u = medians.find("BulletBoardStep/" + b.Name());
       if (o != medians.end() && u != medians.end() && u->second > 0) ratio.push_back(o->second / u->second);
     }
+    if (ratio.empty()) continue;
     std::sort(ratio.begin(), ratio.end());
-    std::printf("Bullet on the same boards (no rope-rope collision): worst %.1f us (%s), median %.1f us; "
-                "ours / Bullet per board: median %.2f, worst %.2f (target <= 0.25)\n",
-                bullet.worst, bullet.worstName.c_str(), bullet.median, ratio[ratio.size() / 2], ratio.back());
+    std::printf("  %s / Bullet per board: median %.2f, worst %.2f (target <= 0.25)\n", what, ratio[ratio.size() / 2], ratio.back());
   }
 }
 

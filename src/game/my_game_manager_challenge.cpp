@@ -7,7 +7,9 @@
 #include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/engine/log.h"
+#include "platform/host/host_message.h"
 #include "player/ad_control.h"
+#include "player/android_control.h"
 #include "player/my_game_info.h"
 
 namespace {
@@ -97,7 +99,8 @@ void MyGameManager::GetAdIntExtraParams() {
 }
 
 void MyGameManager::OnWinExtraParams(const std::string& text) {
-  plat::Log("胜利插屏信息：" + text);
+  // The host may send these texts as often and as long as it likes: rate-limited, and cut short.
+  AndroidControl::Instance().LogAnswerEffect("胜利插屏信息：" + plat::LogExcerpt(text));
   winExtraParams = text;
   winPacingValid = false;
   if (!text.empty()) {
@@ -113,13 +116,16 @@ void MyGameManager::OnWinExtraParams(const std::string& text) {
       winInterval = interval;
       winPacingValid = true;
     } else {
-      plat::Log("level_win pacing text \"" + text + "\" is not <digit><separator><digit 1-9>; ignored");
+      AndroidControl::Instance().LogAnswerEffect("level_win pacing text \"" + plat::LogExcerpt(text) +
+                                                 "\" is not <digit><separator><digit 1-9>; ignored");
     }
   }
   AdControl::Instance().GetAdIntExtraParams("level_fail", [this](const std::string& t) { OnFailExtraParams(t); });
 }
 
-void MyGameManager::OnFailExtraParams(const std::string& text) { plat::Log("失败插屏信息：" + text); }
+void MyGameManager::OnFailExtraParams(const std::string& text) {
+  AndroidControl::Instance().LogAnswerEffect("失败插屏信息：" + plat::LogExcerpt(text));
+}
 
 bool MyGameManager::HaveWinIntAd(int level) const {
   if (!winExtraParams || winExtraParams->empty() || !winPacingValid) return true;

@@ -24,7 +24,8 @@ void AdControl::ShowRwAd(const std::string& id, Callback complete, Callback clos
   if (complete) {
     once = [id, rewarded = std::make_shared<bool>(false), complete = std::move(complete)] {
       if (*rewarded) {
-        plat::Log("AdControl: rewarded video " + id + " completed again; already rewarded, ignored");
+        AndroidControl::Instance().LogAnswerEffect("AdControl: rewarded video " + id +
+                                                   " completed again; already rewarded, ignored");
         return;
       }
       *rewarded = true;

@@ -31,7 +31,7 @@ void RunOrNote(const AndroidControl::Callback& slot, const char* answer) {
   if (AndroidControl::Callback handler = slot) {
     handler();
   } else {
-    plat::Log(std::string("AndroidControl ") + answer + ": no handler");
+    AndroidControl::Instance().LogAnswerEffect(std::string("AndroidControl ") + answer + ": no handler");
   }
 }
 

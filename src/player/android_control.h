@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "rules/singleton.h"
 #include "platform/engine/log.h"
@@ -74,6 +75,10 @@ class AndroidControl : public Singleton<AndroidControl> {
   // A host call as it goes out: Android only, the host fetched anew for every call. Used by the
   // facade for the calls it makes directly (splash, banner, quit).
   static void CallHost(const std::string& method, const plat::HostArgs& args = {});
+
+  // A line that an answer causes further on (a repeated completion ignored, a pacing text
+  // noted): it shares the answers' rate limit, since the host decides how often it comes.
+  void LogAnswerEffect(std::string_view line) { answerLog_.Log(line); }
 
  protected:
   void Init() override;

@@ -8,7 +8,9 @@
 
 #include "board/rope_handle_control.h"
 #include "platform/engine/event.h"
+#include "platform/engine/log.h"
 #include "platform/host/host_bridge.h"
+#include "player/android_control.h"
 #include "tests/board/test_tables.h"
 
 namespace {
@@ -125,6 +127,19 @@ TEST(PacingTest, TheWinInterstitialFollowsTheHostsText) {
           << label << ": the level_fail request is still made";
     }
   }
+}
+
+// The host decides how often and how long its pacing texts come: the game's lines about them are
+// rate-limited with the answers and cut short, so a host repeating a long text cannot fill the log.
+TEST(PacingTest, AHostRepeatingALongTextCannotFillTheLog) {
+  TablesBoard b;
+  plat::ScopedLogCapture log;  // the board's start-up asked for the texts
+  const std::string longText = "3," + std::string(60000, '7');
+  for (int i = 0; i < 500; ++i) AndroidControl::Instance().IntExtraParamsCompleteCallback(longText);
+  const std::string& text = log.Text();
+  EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 20) << text.substr(0, 2000);
+  EXPECT_LT(text.size(), 20u * 400u) << "each line cut short";
+  EXPECT_NE(text.find("胜利插屏信息：3,777"), std::string::npos) << "the text still begins the line";
 }
 
 }  // namespace

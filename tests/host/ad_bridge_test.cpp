@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,31 @@ TEST_F(OnAndroid, BadAnswersChangeNothing) {
   EXPECT_TRUE(MyGameInfo::isVedioing);
   EXPECT_EQ(answers.CountLines("AndroidControl call succ"), 0);
   EXPECT_EQ(std::count(answers.Text().begin(), answers.Text().end(), '\n'), 5) << answers.Text();
+}
+
+// A host answering in a loop: the answers' own lines are rate-limited, and so is every line the
+// answers cause further on (the game's pacing handler: PacingTest).
+TEST_F(OnAndroid, AHostAnsweringInALoopCannotFillTheLog) {
+  struct Case {
+    const char* what;
+    std::function<void()> request;
+    const char* answer;
+    std::optional<std::string> arg;
+  };
+  const Case cases[] = {
+      {"a completion repeated", [] { AdControl::Instance().ShowRwAd("gold_video", [] {}); }, "AdCompleteCallback", {}},
+      {"a close with nothing waiting", [] {}, "AdCloseCallback", {}},
+      {"a ready with nothing waiting", [] {}, "AdReadyCallback", {}},
+  };
+  for (const Case& c : cases) {
+    AndroidControl::ResetInstanceForTests();
+    AdControl::ResetInstanceForTests();
+    ScopedLogCapture captured;
+    c.request();
+    for (int i = 0; i < 500; ++i) Answer(c.answer, c.arg);
+    const std::string& text = captured.Text();
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 20) << c.what << ":\n" << text.substr(0, 2000);
+  }
 }
 
 TEST_F(OnAndroid, NoAdAnswerWithoutHandlerStillOpensTheNotice) {

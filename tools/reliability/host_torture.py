@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Host torture: the real headless game plays (autoplay through the screens) against `pipe:`
-hosts that misbehave: garbage, a flood of answers, every answer twice, late, never, a host that
-hangs, ignores SIGTERM, closes its output, dies. For each:
+hosts that misbehave: garbage, a flood of answers (of pacing texts too), every answer twice,
+late, never, a host that hangs, ignores SIGTERM, closes its output, dies. For each:
   - the game finishes the same levels and exits 0 (no hang: a time limit), and its frames kept
     their pace (the run's time against a quiet host's is printed, and bounded loosely);
   - its log is bounded: a rate limit, with a count of what was dropped;
@@ -28,6 +28,7 @@ MAX_LOG_LINES = 200
 TIMEOUT = 120
 
 ANSWER = '{"object":"AndroidHelper","method":"AdCompleteCallback","arg":"gold_video"}'
+PACING = '{"object":"AndroidHelper","method":"IntAdExtraParamsCallback","arg":"3,5"}'
 
 
 def hosts(testhost, tag):
@@ -38,6 +39,7 @@ def hosts(testhost, tag):
         "quiet": f"exec cat >/dev/null # {tag}",
         "garbage": f"exec yes 'not json {{ {tag}'",
         "flood": f"exec yes '{ANSWER}' # {tag}",
+        "floods pacing": f"exec yes '{PACING}' # {tag}",  # every answer runs the game's pacing handler
         "twice": f"exec {t} " + " ".join(f"'{m} AdCompleteCallback twice'" for m in every.split()[:2]) + f" # {tag}",
         "late": f"exec {t} 'showRwAd AdCompleteCallback after-ms=2500' 'showIntAd AdCloseCallback after-ms=2500' # {tag}",
         "never": f"exec {t} " + " ".join(f"'{m} never'" for m in every.split()) + f" # {tag}",

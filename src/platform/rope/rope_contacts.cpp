@@ -133,6 +133,8 @@ void RopeWorld::BuildCandidates(float dt) {
   }
   segmentLanes_.Fill(segments_, particles_, ropes_);
   pairs_.clear();
+  restingA_.clear();
+  restingB_.clear();
   reachLimit_.clear();
   // Ropes that share one phase cannot collide at all: nothing to look for.
   int phases = 0, firstPhase = 0;
@@ -262,16 +264,12 @@ void RopeWorld::KeepPairsInReach() {
   for (int m = 0; m < n; ++m) {
     const float gap = distances_[m] - particles_[pairs_.a[m]].radius - particles_[pairs_.b[m]].radius;
     if (gap > reachLimit_[m]) continue;
-    pairs_.a[kept] = pairs_.a[m];
-    pairs_.b[kept] = pairs_.b[m];
-    pairs_.motion[kept] = pairs_.motion[m];
-    pairs_.radii[kept] = pairs_.radii[m];
-    pairs_.prev[kept] = pairs_.prev[m];
-    ++kept;
+    pairs_.MoveDown(m, kept++);
   }
   pairs_.resize(kept);
+  WakeTouched();
   // The side each kept pair starts the step on, which its contact keeps (SolvePairContact).
-  for (int m = 0; m < kept; ++m) {
+  for (int m = 0; m < pairs_.size(); ++m) {
     const glm::vec3 &a0 = particles_[pairs_.a[m]].x, &a1 = particles_[pairs_.a[m] + 1].x;
     const glm::vec3 &b0 = particles_[pairs_.b[m]].x, &b1 = particles_[pairs_.b[m] + 1].x;
     float s, t;
@@ -331,6 +329,14 @@ void RopeWorld::PairList::resize(int n) {
   motion.resize(n);
   radii.resize(n);
   side.resize(n);
+}
+
+void RopeWorld::PairList::MoveDown(int from, int to) {
+  a[to] = a[from];
+  b[to] = b[from];
+  motion[to] = motion[from];
+  radii[to] = radii[from];
+  prev[to] = prev[from];
 }
 
 void RopeWorld::PairList::push_back(int pa, int pb, float closing, float radiusSum, int flags) {
@@ -481,13 +487,16 @@ void RopeWorld::PressPair(int pair, bool again, float s, float t, const glm::vec
 
 void RopeWorld::GatherContacts() {
   contacts_.clear();
+  const int solved = pairs_.size();
+  const int all = solved + static_cast<int>(restingA_.size());
   std::size_t size = 64;
-  while (size < 2 * static_cast<std::size_t>(pairs_.size())) size *= 2;
+  while (size < 2 * static_cast<std::size_t>(all)) size *= 2;
   dedupe_.assign(size, -1);  // grows with the pairs; steady steps reuse it
   const float margin = def_.contactMargin;
-  for (int k = 0; k < pairs_.size(); ++k) {
-    const int i = pairs_.a[k];
-    const int j = pairs_.b[k];
+  for (int k = 0; k < all; ++k) {
+    // The pairs of two sleeping ropes after the solved ones: still touching, only not solved.
+    const int i = k < solved ? pairs_.a[k] : restingA_[k - solved];
+    const int j = k < solved ? pairs_.b[k] : restingB_[k - solved];
     const Particle& a0 = particles_[i];
     const Particle& a1 = particles_[i + 1];
     const Particle& b0 = particles_[j];

@@ -89,6 +89,7 @@ int RopeWorld::CreateRope(const RopeDef& def, std::span<const glm::vec3> positio
 
 void RopeWorld::DestroyRope(int rope) {
   if (!IsRope(rope)) return;
+  WakeAll();  // whatever lay on it falls
   Rope& r = ropes_[rope];
   for (int k = 0; k < r.capacity; ++k) owner_[r.first + k] = -1;
   std::erase_if(pins_, [&](const Pin& p) { return owner_[p.particle] < 0; });
@@ -103,6 +104,10 @@ void RopeWorld::SetRopeEnabled(int rope, bool enabled) {
   if (!IsRope(rope) || ropes_[rope].enabled == enabled) return;
   Rope& r = ropes_[rope];
   r.enabled = enabled;
+  if (enabled)
+    Stir(rope);
+  else
+    WakeAll();
   if (enabled) {
     // Whatever moved while it slept must not become a velocity.
     for (int k = 0; k < r.active; ++k) prev_[r.first + k] = particles_[r.first + k].x;
@@ -111,7 +116,9 @@ void RopeWorld::SetRopeEnabled(int rope, bool enabled) {
 
 bool RopeWorld::RopeEnabled(int rope) const { return IsRope(rope) && ropes_[rope].enabled; }
 void RopeWorld::SetPhase(int rope, int phase) {
-  if (IsRope(rope)) ropes_[rope].phase = phase;
+  if (!IsRope(rope) || ropes_[rope].phase == phase) return;
+  ropes_[rope].phase = phase;
+  WakeAll();  // it may now pass through what held it, or meet what it passed through
 }
 int RopeWorld::Phase(int rope) const { return IsRope(rope) ? ropes_[rope].phase : 0; }
 
@@ -120,6 +127,7 @@ void RopeWorld::SetRadius(int rope, float radius) {
   Rope& r = ropes_[rope];
   r.radius = radius;
   for (int k = 0; k < r.capacity; ++k) particles_[r.first + k].radius = radius;
+  Stir(rope);
 }
 
 float RopeWorld::Radius(int rope) const { return IsRope(rope) ? ropes_[rope].radius : 0.0f; }
@@ -153,10 +161,12 @@ void RopeWorld::SetRestLength(int rope, float length) {
   if (!IsRope(rope) || !std::isfinite(length)) return;
   Rope& r = ropes_[rope];
   length = std::clamp(length, MinRestLength(rope), MaxRestLength(rope));
+  const float before = RestLength(rope);
   r.headRest = length - static_cast<float>(r.active - 2) * r.spacing;
   while (r.headRest > kHeadMax * r.spacing && r.active < r.capacity) InsertBeforeHead(r);
   while (r.headRest < kHeadMin * r.spacing && r.active > 2) RemoveBeforeHead(r);
   // Two particles at the clamp: the head segment carries all of it.
+  if (RestLength(rope) != before) Stir(rope);
 }
 
 void RopeWorld::InsertBeforeHead(Rope& r) {
@@ -198,10 +208,16 @@ void RopeWorld::RemoveBeforeHead(Rope& r) {
 // Particles, pins, colliders
 
 void RopeWorld::SetPosition(int particle, const glm::vec3& p) {
+  if (particles_[particle].x == p && prev_[particle] == p) return;
   particles_[particle].x = p;
   prev_[particle] = p;
+  if (owner_[particle] >= 0) Stir(owner_[particle]);
 }
-void RopeWorld::SetVelocity(int particle, const glm::vec3& v) { particles_[particle].v = v; }
+void RopeWorld::SetVelocity(int particle, const glm::vec3& v) {
+  if (particles_[particle].v == v) return;
+  particles_[particle].v = v;
+  if (owner_[particle] >= 0) Stir(owner_[particle]);
+}
 
 void RopeWorld::CopyPositions(int rope, std::vector<glm::vec3>& out) const {
   if (!IsRope(rope)) {
@@ -219,14 +235,18 @@ void RopeWorld::SetPin(int particle, const glm::vec3& from, const glm::vec3& to,
   Pin* pin = nullptr;
   for (Pin& p : pins_)
     if (p.particle == particle) pin = &p;
+  // A pin fed again where it already holds leaves a sleeping rope asleep (the game feeds every
+  // pin every step).
+  if (!pin || pin->from != from || pin->to != to || pin->dynamic != dynamic || pin->compliance != compliance) Stir(rope);
   if (!pin) pin = &pins_.emplace_back();
   *pin = Pin{particle, from, to, dynamic, compliance};
   particles_[particle].invMass = dynamic ? ropes_[rope].invMass : 0.0f;
 }
 
 void RopeWorld::ClearPin(int particle) {
-  std::erase_if(pins_, [&](const Pin& p) { return p.particle == particle; });
+  const bool held = std::erase_if(pins_, [&](const Pin& p) { return p.particle == particle; }) > 0;
   int rope = RopeOfParticle(particle);
+  if (held && rope >= 0) Stir(rope);
   if (rope >= 0) particles_[particle].invMass = ropes_[rope].invMass;
 }
 
@@ -236,7 +256,14 @@ bool RopeWorld::IsPinned(int particle) const {
   return false;
 }
 
-void RopeWorld::SetBoxes(std::span<const RopeBox> boxes) { boxes_.assign(boxes.begin(), boxes.end()); }
+void RopeWorld::SetBoxes(std::span<const RopeBox> boxes) {
+  const auto same = [](const RopeBox& a, const RopeBox& b) {
+    return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents;
+  };
+  if (std::equal(boxes.begin(), boxes.end(), boxes_.begin(), boxes_.end(), same)) return;
+  boxes_.assign(boxes.begin(), boxes.end());
+  WakeAll();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stepping
@@ -262,6 +289,16 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
   const float keep = std::max(0.0f, 1.0f - def_.damping * h);
   const float maxSpeed2 = def_.maxSpeed * def_.maxSpeed;
 
+  if (WakeStirred()) {
+    // Everything sleeps and nothing stirred it: nothing moves, and the contact list is the
+    // last broad phase's pairs on the same still particles.
+    for (Pin& p : pins_) p.from = p.to;
+    if (gatherContacts)
+      GatherContacts();
+    else
+      contacts_.clear();
+    return;
+  }
   BuildCandidates(dt);
 
   auto predict = [&](Particle& p, glm::vec3& prev) {
@@ -270,7 +307,7 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
     p.x += p.v * h;
   };
   for (const Rope& r : ropes_) {
-    if (!r.alive || !r.enabled) continue;
+    if (!r.alive || !r.enabled || r.asleep) continue;
     for (int i = r.first; i < r.first + r.active; ++i) predict(particles_[i], prev_[i]);
   }
   const float invH = 1.0f / h;
@@ -278,7 +315,7 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
     ApplyPins(static_cast<float>(sub + 1) / static_cast<float>(substeps), h);
     for (int id = 0; id < static_cast<int>(ropes_.size()); ++id) {
       const Rope& r = ropes_[id];
-      if (!r.alive || !r.enabled) continue;
+      if (!r.alive || !r.enabled || r.asleep) continue;
       SolveStretch(r);
       // Bending and tethers run every other substep (and always on the last): bending is soft,
       // so half the passes at twice the time step give the same stiffness, and the tethers only
@@ -301,7 +338,7 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
     const bool eight = contact_screen::Enabled() && boxes_.empty();
 #endif
     for (const Rope& r : ropes_) {
-      if (!r.alive || !r.enabled) continue;
+      if (!r.alive || !r.enabled || r.asleep) continue;
       int i = r.first;
 #if defined(SNARLIX_ROPE_SCREEN)
       if (eight)
@@ -330,6 +367,7 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
   }
   // A pin that is not fed again holds where it ended instead of replaying this step's path.
   for (Pin& p : pins_) p.from = p.to;
+  FallAsleep();
 
   if (gatherContacts)
     GatherContacts();
@@ -339,6 +377,7 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
 
 void RopeWorld::ApplyPins(float alpha, float h) {
   for (const Pin& pin : pins_) {
+    if (ropes_[owner_[pin.particle]].asleep) continue;
     Particle& p = particles_[pin.particle];
     glm::vec3 target = glm::mix(pin.from, pin.to, alpha);
     if (!pin.dynamic) {

@@ -22,6 +22,15 @@
 // those. Where the processor has AVX2, eight pairs are tested at once (rope_contact_screen.h),
 // bit for bit as the scalar code does. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
 // capacity from step to step.
+//
+// Sleeping (rope_sleep.cpp): ropes that touch one another form an island; an island whose ropes
+// have all stayed within kSleepDrift of where they were for kSleepSteps steps, with nothing
+// driving them, falls asleep. A sleeping rope's particles stand still and cost nothing: no pass touches
+// them, and pairs of two sleeping ropes are not solved, though they stay in the contact list
+// (a wound pair at rest still reports touching). A rope wakes, with its whole island, when a pin
+// of it moves or is set or cleared, its rest length, radius or position is changed, or an awake
+// rope comes within reach of it; anything that can take support away (a rope destroyed or
+// disabled, a phase change, new boxes or settings) wakes every rope.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +66,9 @@ struct SolverDef {
   float boxFriction = 0.4f;
   float contactMargin = 0.02f;    // pairs closer than this are reported as contacts
   float maxSpeed = 12.0f;         // units/s; caps the whip of a fast reel-in (reel speed 7.5)
+  bool sleeping = true;           // islands of ropes at rest stop being simulated (see above)
+
+  bool operator==(const SolverDef&) const = default;
 };
 
 struct RopeDef {
@@ -104,6 +116,8 @@ class RopeWorld {
   int ActiveCount(int rope) const;
   int Capacity(int rope) const;
   float Spacing(int rope) const;
+  // Asleep: its particles stand still until something wakes it (see the top of this file).
+  bool Asleep(int rope) const;
   // Rope id owning a solver-wide particle index, or -1.
   int RopeOfParticle(int particle) const;
   int ParticleSlots() const { return static_cast<int>(particles_.size()); }
@@ -172,6 +186,8 @@ class RopeWorld {
     bool enabled = true;
     float lastRest = 0.0f;    // rest length at the previous broad phase
     float drag = 0.0f;        // how far it may travel this step (motion, pins, cursor)
+    bool asleep = false;
+    int restSteps = 0;        // steps in a row it stayed near where they began (quietFrom_)
   };
   struct Pin {  // 36 bytes
     int particle;
@@ -203,6 +219,9 @@ class RopeWorld {
     void reserve(std::size_t n);
     void resize(int n);
     void push_back(int pa, int pb, float closing, float radiusSum, int flags);
+    // Pair `from` to slot `to` <= from, while the list is compacted (wait and side are the step's
+    // own, filled after).
+    void MoveDown(int from, int to);
   };
 
   int Allocate(int count);
@@ -231,6 +250,18 @@ class RopeWorld {
   }
   void InsertBeforeHead(Rope& r);
   void RemoveBeforeHead(Rope& r);
+
+  // --- sleeping (rope_sleep.cpp)
+  // Something outside the solver moves the rope: it wakes and starts counting quiet steps anew.
+  void Stir(int rope);
+  void WakeAll();
+  // Wakes every rope when the settings changed; true when every rope sleeps still.
+  bool WakeStirred();
+  // After the broad phase: wakes every sleeping rope in a candidate pair with an awake one (so
+  // whole islands), then moves the pairs of two sleeping ropes out of the solved list.
+  void WakeTouched();
+  // After the step: counts the ropes' quiet steps and puts islands that are quiet to sleep.
+  void FallAsleep();
 
   SolverDef def_;
   std::vector<Particle> particles_;
@@ -267,6 +298,11 @@ class RopeWorld {
   std::vector<float> distances_;       // KeepPairsInReach: per candidate, its closest points' distance
   std::vector<int> pressed_;           // SolveRopeContacts: the pairs this substep found pressed
   std::vector<Contact> contacts_;
+  std::vector<int> restingA_, restingB_;  // candidate pairs of two sleeping ropes: gathered, not solved
+  std::vector<glm::vec3> quietFrom_;   // FallAsleep: positions when the rope's quiet steps began
+  std::vector<int> island_;            // FallAsleep: union-find parent per rope
+  std::vector<char> quietIsland_;      // FallAsleep: per island root, whether all of it is quiet
+  SolverDef lastDef_;                  // the settings of the last step, to wake all when they change
   std::vector<int> dedupe_;            // GatherContacts: open-addressing table of contact indices
 };
 

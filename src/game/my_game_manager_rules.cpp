@@ -42,10 +42,10 @@ void MyGameManager::HandleControl_OnDown() {
   const auto& ends = handleControl->ends;
   // The landed end went from the point it was lifted from in front of every end between (a drag
   // to and fro in front adds nothing more); the other ends rest where they are.
-  const int moved = handleControl->RopeOfEnd(handleControl->LiftedEnd());
-  if (moved >= 0)
-    braid.Carry(tutorial::EndsOnBoard(*handleControl, currRopes),
-                BoardMove{moved, handleControl->LiftPoint(), handleControl->LastLandingPoint()});
+  const BoardMove landed{handleControl->RopeOfEnd(handleControl->LiftedEnd()), handleControl->LiftPoint(),
+                         handleControl->LastLandingPoint()};
+  if (landed.rope >= 0 && landed.from >= 0 && landed.to >= 0)
+    braid.Carry(tutorial::EndsOnBoard(*handleControl, currRopes), landed);
   // Judged where the heads and ends are now, by the rules' own pair walk.
   auto segment = [&](int id) -> std::optional<RopeSegment> {
     const auto k = static_cast<std::size_t>(id);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,18 @@ TEST_F(StartupTest, FirstFrameOpensTheGameAndSendsTheFirstStartEventOnce) {
   again.Frames(2);
   EXPECT_EQ(again.Count("umengOnEvent", "FristEnterGameLoading"), 0);
   EXPECT_EQ(again.Count("showSplash"), 1);
+}
+
+// A host may answer before the game has started (a no-ads purchase restored at launch): the
+// answer waits for the start-up frame, whose windows it may open, instead of failing in it.
+TEST_F(StartupTest, AnAnswerSentBeforeTheStartWaitsForTheStartUpFrame) {
+  Game g(data.string());
+  plat::ScopedLogCapture log;
+  g.rt->host().Post({"AndroidHelper", "AdNoAdCallback", std::nullopt});
+  g.Frames(2);
+  EXPECT_TRUE(UiManager::Instance().IsOpenWindow("NoADView")) << log.Text();
+  EXPECT_TRUE(UiManager::Instance().IsOpenWindow("MainView"));
+  EXPECT_FALSE(log.Contains("exception")) << log.Text();
 }
 
 TEST_F(StartupTest, BackKeyRequestsTheInterstitialAndTheExitWindowEveryTime) {

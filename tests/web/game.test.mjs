@@ -137,6 +137,33 @@ test('a page host object gets the pipe protocol lines and its answers reach the 
   await page.close();
 });
 
+test('a page host answering in a loop is read a few answers a frame, and the log stays bounded', async () => {
+  const {page, errors} = await openPage(browser);
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text()); });
+  await page.evaluateOnNewDocument(() => { window.snarlixHost = {call: () => {}}; });
+  await load(page, server.url);
+  await waitEvent(page, {event: 'window_shown', window: 'MainView'});
+  // 300 answers too long to take and 300 the receiver does not know, all at once.
+  const left = await page.evaluate(() => {
+    const long = 'x'.repeat(70 * 1024);
+    for (let i = 0; i < 300; ++i) window.snarlixAnswer(long);
+    for (let i = 0; i < 300; ++i) window.snarlixAnswer({method: 'NoSuchAnswer'});
+    return Module.snarlixHostAnswers.length;
+  });
+  assert.equal(left, 600);
+  const frames = (await probe(page, 'stats')).frames;
+  await waitFrames(page, frames + 2);
+  const queued = await page.evaluate(() => Module.snarlixHostAnswers.length);
+  assert.ok(queued > 0 && queued < 600, `read over several frames, ${queued} still queued`);
+  await page.waitForFunction(() => Module.snarlixHostAnswers.length === 0, {timeout: 60000});
+  await waitFrames(page, (await probe(page, 'stats')).frames + 2);
+  const fromHost = warnings.filter((w) => w.startsWith('host:'));
+  assert.ok(fromHost.length <= 40, `${fromHost.length} host lines: ${JSON.stringify(fromHost.slice(0, 3))}`);
+  noErrors(errors);
+  await page.close();
+});
+
 test('a browser that refuses its database says so once, and the game plays in memory', async () => {
   const {page, errors} = await openPage(browser);
   const warnings = [];

@@ -39,11 +39,12 @@ EM_JS(char*, snarlix_host_call, (const char* line), {
   return out;
 });
 
-// The queued answers as a JSON array of strings, or nullptr when there are none. malloc'ed.
-EM_JS(char*, snarlix_host_take_answers, (), {
+// The oldest queued answers, at most `max`, as a JSON array of strings, or nullptr when there
+// are none. malloc'ed.
+EM_JS(char*, snarlix_host_take_answers, (int max), {
   const queue = Module['snarlixHostAnswers'];
   if (!queue || queue.length === 0) return 0;
-  const text = JSON.stringify(queue.splice(0, queue.length).map(String));
+  const text = JSON.stringify(queue.splice(0, max).map(String));
   const size = lengthBytesUTF8(text) + 1;
   const out = _malloc(size);
   stringToUTF8(text, out, size);
@@ -74,7 +75,7 @@ void JsHostBackend::Send(const std::string& line) {
 }
 
 void JsHostBackend::Poll(std::vector<std::string>& lines) {
-  char* text = snarlix_host_take_answers();
+  char* text = snarlix_host_take_answers(kMaxAnswersPerPoll);
   if (!text) return;
   auto answers = nlohmann::json::parse(TakeText(text), nullptr, false);
   if (!answers.is_array()) return;
@@ -82,7 +83,7 @@ void JsHostBackend::Poll(std::vector<std::string>& lines) {
     if (!a.is_string()) continue;
     auto s = a.get<std::string>();
     if (s.size() > kMaxLine) {
-      Log("host: an answer longer than " + std::to_string(kMaxLine) + " bytes was dropped");
+      longAnswers_.Log("host: an answer longer than " + std::to_string(kMaxLine) + " bytes was dropped");
       continue;
     }
     // One answer is one line; a page that sends several at once is read as a pipe host would be.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/host/host_bridge.h"
 
 namespace plat {
@@ -20,6 +21,8 @@ namespace plat {
 class JsHostBackend : public HostBackend {
  public:
   static constexpr std::size_t kMaxLine = 64 * 1024;  // longer answers are dropped, as from a pipe
+  // A page answering faster is read over the following frames, as a pipe host is.
+  static constexpr int kMaxAnswersPerPoll = 64;
 
   JsHostBackend();
   PlatformId Platform() const override { return PlatformId::Android; }
@@ -31,6 +34,7 @@ class JsHostBackend : public HostBackend {
 
  private:
   bool silent_ = false;
+  LogLimiter longAnswers_{"host"};  // a page may send long answers in a loop
 };
 
 }  // namespace plat

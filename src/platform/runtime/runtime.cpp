@@ -51,7 +51,10 @@ Runtime& Runtime::Current() {
 
 bool Runtime::HasCurrent() { return CurrentInstance<Runtime>::Get() != nullptr; }
 
-void Runtime::LoadScene(const std::string& resourcePath) { LoadSceneResource(scene_, resourcePath); }
+void Runtime::LoadScene(const std::string& resourcePath) {
+  LoadSceneResource(scene_, resourcePath);
+  sceneStarting_ = true;
+}
 
 void Runtime::Frame(float dt) {
   // In the background the game does not run, as on a phone: no time passes (a time challenge's
@@ -63,8 +66,11 @@ void Runtime::Frame(float dt) {
   }
   dt = std::clamp(dt, 0.0f, kMaxFrameTime);
   engine_.BeginFrame(dt);
-  host_->DeliverPending();
+  // Answers that came before a scene's start-up frame (a host answering at launch) wait for it:
+  // that frame's Start sets up what they act on (the windows' package, the handlers' slots).
+  if (!sceneStarting_) host_->DeliverPending();
   scene_.RunFrame();
+  sceneStarting_ = false;
   StepPhysicsAndTweens(engine_.DeltaTime(), engine_.UnscaledDeltaTime());
   AudioPlayer::Current().Update(dt);
   ui_->Update(engine_.UnscaledDeltaTime());

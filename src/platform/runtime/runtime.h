@@ -88,6 +88,7 @@ class Runtime {
   Scene scene_;
   TweenManager tweens_;
   float fixedAccumulator_ = 0;
+  bool sceneStarting_ = false;  // from LoadScene until that scene's first frame has run
   Connection pauseToScene_;  // the engine's pause reaches the scene while both live
   CurrentInstance<Runtime> current_{this};  // last: current once built, until torn down
 };

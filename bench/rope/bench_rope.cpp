@@ -106,6 +106,7 @@ struct OurBoard {
     plat::GameObject& root = scene.CreateObject("UluSolver");
     solver = root.AddComponent<plat::RopeSolver>();
     solver->World().Settings().floorHeight = BoardLayout::kFloorY;
+    solver->World().Settings().sleeping = gameboards::Sleeping();
     for (int k = 0; k < kRopes; ++k) {
       auto bp = std::make_shared<plat::RopeBlueprint>();
       bp->positions = Shape(layout, k);

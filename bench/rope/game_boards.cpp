@@ -202,6 +202,7 @@ Stats Of(const std::map<std::string, double>& medians, const std::string& prefix
 }  // namespace
 
 void SetSleeping(bool on) { g_sleeping = on; }
+bool Sleeping() { return g_sleeping; }
 
 void PrintBoardChecksums(int steps) {
   std::uint64_t all = 1469598103934665603ull;
@@ -263,7 +264,7 @@ void PrintGameBoardSummary(const std::map<std::string, double>& medians) {
     }
     if (ratio.empty()) continue;
     std::sort(ratio.begin(), ratio.end());
-    std::printf("  %s / Bullet per board: median %.2f, worst %.2f (target <= 0.25)\n", what, ratio[ratio.size() / 2], ratio.back());
+    std::printf("  %s / Bullet per board: median %.3f, worst %.3f (target <= 0.25)\n", what, ratio[ratio.size() / 2], ratio.back());
   }
 }
 

@@ -18,6 +18,7 @@ namespace gameboards {
 void RegisterGameBoards();
 // Off: the boards' ropes never sleep (the solver as it was before sleeping, bit for bit).
 void SetSleeping(bool on);
+bool Sleeping();
 // Loads every board, plays `steps` headless frames on it and prints a hash of every particle's
 // position and velocity bits after each frame: speed work on the solver must leave it unchanged.
 void PrintBoardChecksums(int steps);

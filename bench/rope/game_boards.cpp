@@ -243,9 +243,10 @@ void PrintGameBoardSummary(const std::map<std::string, double>& medians) {
   const Stats frame = Of(medians, "GameBoardFrame/", 150.0);
   const Stats carry = Of(medians, "GameBoardCarry/", 100.0);
   const Stats bullet = Of(medians, "BulletBoardStep/", 1e30);
-  if (ours.median <= 0) return;
-  std::printf("\nthe game's boards, rope step: worst %.1f us (%s), median %.1f us, %d over 100 us (targets: worst <= 100, median <= 50)\n",
-              ours.worst, ours.worstName.c_str(), ours.median, ours.over);
+  std::printf("\n");
+  if (ours.median > 0)
+    std::printf("the game's boards, rope step: worst %.1f us (%s), median %.1f us, %d over 100 us (targets: worst <= 100, median <= 50)\n",
+                ours.worst, ours.worstName.c_str(), ours.median, ours.over);
   if (frame.median > 0)
     std::printf("the game's boards, headless frame: worst %.1f us (%s), median %.1f us, %d over 150 us (target: worst <= 150)\n",
                 frame.worst, frame.worstName.c_str(), frame.median, frame.over);

@@ -137,6 +137,27 @@ void Distances(const float* particles, const int* a, const int* b, int n, float*
   }
 }
 
+void Sides(const float* particles, const int* a, const int* b, int n, float* side, float* dist) {
+  for (int k = 0; k + 8 <= n; k += 8) {
+    const Lanes a0 = Gather(particles, a + k, 0), a1 = Gather(particles, a + k, 1);
+    const Lanes b0 = Gather(particles, b + k, 0), b1 = Gather(particles, b + k, 1);
+    const Closest at = ClosestParams(a0, a1, b0, b1);
+    const Lanes diff = Sub(Mix(a0, a1, at.s), Mix(b0, b1, at.t));
+    const __m256 length = _mm256_sqrt_ps(Dot(diff, diff));
+    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), length);
+    _mm256_storeu_ps(dist + k, Select(at.degenerate, _mm256_set1_ps(-1.0f), length));
+    alignas(32) float x[8], y[8], z[8];
+    _mm256_store_ps(x, _mm256_mul_ps(diff.x, inv));
+    _mm256_store_ps(y, _mm256_mul_ps(diff.y, inv));
+    _mm256_store_ps(z, _mm256_mul_ps(diff.z, inv));
+    for (int m = 0; m < 8; ++m) {
+      side[3 * (k + m)] = x[m];
+      side[3 * (k + m) + 1] = y[m];
+      side[3 * (k + m) + 2] = z[m];
+    }
+  }
+}
+
 int StretchEight(float* particles, int first, int parity, int last, float spacing, float headRest) {
   int k = parity;
   for (; k + 14 <= last; k += 16) {

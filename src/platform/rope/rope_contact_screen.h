@@ -57,6 +57,10 @@ void SetEnabled(bool on);
 // of their closest points, as glm::length(mix(a0, a1, s) - mix(b0, b1, t)) after
 // ClosestSegmentParams, or -1 where a segment is degenerate (the scalar test's own branch).
 void Distances(const float* particles, const int* a, const int* b, int n, float* out);
+// The same pairs' closest points' difference scaled to unit length, as diff * (1.0f / dist), into
+// `side` (three floats a pair), and the distance into `dist` (-1 where degenerate); the caller
+// takes the scalar path where dist is not above 1e-7.
+void Sides(const float* particles, const int* a, const int* b, int n, float* side, float* dist);
 
 // What the broad phase keeps of each segment that may meet: per lane, the pair's closing motion
 // per substep, the gap it may close this step and the two radii added.

@@ -268,8 +268,21 @@ void RopeWorld::KeepPairsInReach() {
   }
   pairs_.resize(kept);
   WakeTouched();
-  // The side each kept pair starts the step on, which its contact keeps (SolvePairContact).
-  for (int m = 0; m < pairs_.size(); ++m) {
+  // The side each kept pair starts the step on, which its contact keeps (SolvePairContact); eight
+  // at a time where the processor can, the scalar loop taking what they leave.
+  const int sides = pairs_.size();
+  int eight = 0;
+#if defined(SNARLIX_ROPE_SCREEN)
+  static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "sides are stored as three floats each");
+  if (contact_screen::Enabled()) {
+    distances_.resize(std::max<std::size_t>(distances_.size(), sides));
+    contact_screen::Sides(reinterpret_cast<const float*>(particles_.data()), pairs_.a.data(), pairs_.b.data(), sides,
+                          &pairs_.side.data()->x, distances_.data());
+    eight = sides - sides % 8;
+  }
+#endif
+  for (int m = 0; m < sides; ++m) {
+    if (m < eight && distances_[m] > 1e-7f) continue;
     const glm::vec3 &a0 = particles_[pairs_.a[m]].x, &a1 = particles_[pairs_.a[m] + 1].x;
     const glm::vec3 &b0 = particles_[pairs_.b[m]].x, &b1 = particles_[pairs_.b[m] + 1].x;
     float s, t;

@@ -18,7 +18,6 @@
 #include "platform/gui/root.h"
 #include "platform/host/system_language.h"
 #include "platform/pool/effect_pool.h"
-#include "platform/prefs/prefs.h"
 #include "platform/rope/rope_solver.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/ui_components.h"
@@ -131,7 +130,7 @@ int RunScreenshot(plat::Runtime& rt, const Options& o) {
 // A second game started on a folder another one is playing on plays without saving: written
 // beside the first, each game's save would overwrite the other's progress.
 std::unique_ptr<DataDirLock> HoldDataDir(plat::RuntimeDef& def) {
-  const std::string dir = def.dataDir.empty() ? plat::PrefStore::DefaultDir() : def.dataDir;
+  const std::string dir = def.DataFolder();
   DataDirLock::Outcome outcome{};
   auto lock = DataDirLock::Take(dir, outcome);
   if (outcome == DataDirLock::Outcome::Busy) {

@@ -18,9 +18,11 @@ namespace {
 // Members that must exist before the scene is built are made here, in order.
 std::unique_ptr<PrefStore> OpenStore(const RuntimeDef& def) {
   if (!def.saveProgress) return std::make_unique<PrefStore>(PrefStore::MemoryOnly{});
-  return PrefStore::Open(def.dataDir.empty() ? PrefStore::DefaultDir() : def.dataDir);
+  return PrefStore::Open(def.DataFolder());
 }
 }  // namespace
+
+std::string RuntimeDef::DataFolder() const { return dataDir.empty() ? PrefStore::DefaultDir() : dataDir; }
 
 Runtime::Runtime(const RuntimeDef& def)
     : def_(def),

@@ -42,6 +42,10 @@ struct RuntimeDef {
   std::string host = "sim";            // sim | ios | pipe:COMMAND
   std::optional<std::uint64_t> seed;   // reproducible random draws
   std::string assetsDir;               // empty: the default assets folder
+
+  // The folder the progress is kept in: dataDir, or the default one. The store and the lock that
+  // keeps a second game off it must name the same folder.
+  std::string DataFolder() const;
 };
 
 class Runtime {

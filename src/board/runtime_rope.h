@@ -51,7 +51,7 @@ class RuntimeRope : public plat::Component {
 
   void ReSetRope(int ropeNum, int type);
   // Arms the contact test for the next solver step. Contacts with the ropes in `notHeldBy` (a
-  // mask by rope id) do not hold this rope: it lies across their wrap (the level manager's braid).
+  // mask by rope id) do not hold this rope: it lies across a wrap (the level manager's braid).
   // The other side of such a pair is unaffected: their own tests still count this rope.
   void AddParticleCollision(unsigned notHeldBy = 0);
   void RemoveParticleCollision();

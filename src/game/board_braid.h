@@ -3,7 +3,7 @@
 // Every path that sets a board up (a level, a challenge, a restart, a retry, the next level, a
 // start after a kill: there is no mid-level save) goes through the level manager's SetUpBoard,
 // which resets it; every path that moves an end ends in a landing. The contact test asks it
-// which ropes lie across a wrap: those the wrap's ropes do not hold (MyGameManager's landing).
+// which ropes lie across a wrap: those no contact holds (MyGameManager's landing).
 #pragma once
 
 #include <optional>

@@ -1,9 +1,9 @@
 // The rule of the puzzle: after every landing, each rope that crosses no other rope is handed to
 // its contact test; ropes that pass leave and report back here. A freed rope lying across the
 // wrap of two ropes wound round each other on either side of it (the board's braid can pull it
-// out one way only) is not held by its contacts with the ropes of that wrap: it is unlinked from
-// them, and whether the turn brushes it one step after the landing is a hair the physics does not
-// decide the same way twice.
+// out one way only) is not held by its contacts: it is unlinked from every rope, and whether the
+// turn brushes it one step after the landing is a hair the physics does not decide the same way
+// twice.
 #include <algorithm>
 
 #include "board/feedback.h"

@@ -126,12 +126,9 @@ bool RopeBraid::FreeTo(int rope, bool front) const {
 
 unsigned RopeBraid::AcrossWrap(int rope) const {
   if (FreeTo(rope, false) == FreeTo(rope, true)) return 0;
-  unsigned crossed = 0;
-  for (const Crossing& c : crossings_) {
-    if (c.left == rope) crossed |= 1u << c.right;
-    if (c.right == rope) crossed |= 1u << c.left;
-  }
-  return crossed;
+  // Unlinked from every rope, so none holds it: not only those it crosses, but also a rope of the
+  // wrap it never crosses flat, whose turn bulges sideways onto it (seen on four-rope boards).
+  return on_ & ~(1u << rope);
 }
 
 std::string RopeBraid::Key() const {

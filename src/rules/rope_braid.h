@@ -40,9 +40,10 @@ class RopeBraid {
   // Whether the rope can be pulled straight out behind every other rope (front false) or in
   // front of every one: the braid equals the same braid with the rope's crossings all that way.
   bool FreeTo(int rope, bool front) const;
-  // The ropes (mask by id) that this one crosses in the braid when it can be pulled out one way
-  // only: it lies across the wrap of ropes wound round each other on either side of it. 0 when
-  // it can be pulled out both ways or neither.
+  // The ropes (mask by id) that do not hold this one at its contact test: every other rope on
+  // the board when it can be pulled out one way only (it lies across the wrap of ropes wound
+  // round each other on either side of it, and is unlinked from all of them). 0 when it can be
+  // pulled out both ways or neither.
   unsigned AcrossWrap(int rope) const;
 
   const std::vector<Crossing>& Crossings() const { return crossings_; }

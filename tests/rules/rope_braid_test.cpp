@@ -55,6 +55,24 @@ TEST(RopeBraid, PullsARopeOutOnlyWhereNothingIsWoundRoundIt) {
   }
 }
 
+// A rope across a wrap is unlinked from every rope, also one it never crosses: on a four-rope
+// board a rope of the wrap can bulge onto it beside its line, so none of them may hold it.
+TEST(RopeBraid, NoRopeHoldsOneLyingAcrossAWrap) {
+  std::vector<std::vector<glm::vec3>> shapes;
+  for (int k = 0; k < 3; ++k) shapes.push_back({{2.0f * k, -2.0f, 0.0f}, {float(k), 0.0f, 0.0f}});
+  shapes.push_back({{6.0f, -2.0f, 0.0f}, {3.0f, 0.0f, 0.0f}});  // rope 3 far right, crossing nothing
+  auto braid = RopeBraid::FromShapes(shapes);
+  ASSERT_TRUE(braid.has_value());
+  BoardRules::Ends ends{0, 2, 4, 6};
+  for (const BoardMove& m : std::vector<BoardMove>{{0, 0, 5}, {1, 2, 3}, {2, 4, 0}, {0, 5, 1}, {2, 0, 4}}) {
+    braid->Carry(ends, m);
+    ends[std::size_t(m.rope)] = m.to;
+  }
+  for (const RopeBraid::Crossing& c : braid->Crossings()) EXPECT_TRUE(c.left != 3 && c.right != 3);
+  EXPECT_EQ(braid->AcrossWrap(1), 0b1101u);
+  EXPECT_EQ(braid->AcrossWrap(3), 0u);  // pulled out both ways: its contacts hold as ever
+}
+
 // A rope that leaves takes its crossings along; the wrap it lay across stays what it was.
 TEST(RopeBraid, ARopeThatLeavesLeavesTheWrapAsItWas) {
   RopeBraid braid = Carried({{0, 0, 5}, {1, 2, 3}, {2, 4, 0}, {0, 5, 1}, {2, 0, 4}});

@@ -27,7 +27,7 @@ class Braid : public RopeBraid {
 // that the braid cannot pull out either way is tangled and stays (Twists::Play's `held`). One
 // the braid can pull out only one way lies across the wrap of two ropes wound round each other
 // on either side of it (their turn spans its line); it is flagged in Landing::acrossWrap and,
-// like a free rope, leaves: the game does not let the ropes of that wrap hold it
+// like a free rope, leaves: the game does not let its contacts hold it
 // (RuntimeRope's contact test), whether or not they touch it at the contact test.
 Twists::Landing PlayBraided(const BoardRules& rules, BoardRules::Ends& ends, Twists& twists, Braid& braid,
                             const BoardMove& move);

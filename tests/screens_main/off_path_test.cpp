@@ -480,4 +480,68 @@ TEST(ProgressStepTest, AWinIsOnDiskWholeOrNotAtAll) {
   }
 }
 
+// ---- 9. a dialog stays above the screens the game opens under it
+
+// The showing window on top, the one a player sees whole and presses first.
+std::string TopWindow() {
+  const auto& windows = plat::gui::Root::Current().Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if ((*it)->IsShowing()) return (*it)->Name();
+  return "";
+}
+
+// The exit question or the no-ads notice is up when the game opens a screen by itself: the win
+// routed in the bar's second, the main window after a collect or a late skip video. Opened over
+// the dialog, the main window hid the dialog's title behind its level card and showed its start
+// button across the dialog.
+TEST(DialogTest, ADialogStaysAboveTheScreensTheGameOpensUnderIt) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> meanwhile;  // ends with the dialog up, after the game opened screens
+    const char* dialog;
+    const char* dismiss;
+    const char* beneath;  // on top once the dialog is answered
+  };
+  const Case cases[] = {
+      {"the back key in the bar's second after a win",
+       [](World& w) {
+         StartIfOnStartPage(w);
+         w.WinBoard();
+         w.Driver().RunText("key back\n", "test");
+         w.Wait(kBar);
+       },
+       "ExitView", "ExitView/btnNo", "WinView"},
+      {"the host's no-ads notice on the win window, then the collect",
+       [](World& w) {
+         StartIfOnStartPage(w);
+         w.WinBoard();
+         w.Wait(kBar);
+         w.Driver().RunText("host AdNoAdCallback\n", "test");
+         w.Wait(3.1f);  // the plain collect appears
+         w.Click("WinView/btnNo");
+       },
+       "NoADView", "NoADView/btnSure", "MainView"},
+      {"the back key while the skip video plays",
+       [](World& w) {
+         StartIfOnStartPage(w);
+         w.Click("MainView/btnSkip");
+         w.Driver().RunText("key back\n", "test");
+         w.Frames(2);
+         w.CompleteVideo();
+         w.Frames(2);
+       },
+       "ExitView", "ExitView/btnNo", "MainView"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(OnLevel3);
+    c.meanwhile(w);
+    ASSERT_TRUE(w.Showing(c.dialog));
+    EXPECT_EQ(TopWindow(), c.dialog);
+    w.Click(c.dismiss);
+    EXPECT_FALSE(w.Showing(c.dialog));
+    EXPECT_EQ(TopWindow(), c.beneath);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gui/root.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
+#include "ui/challenge_view.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -306,8 +307,10 @@ void MainView::Instance_OnLevelLoaded() {
 // skins, and the list under the main window with its close button behind the level card.
 void MainView::CloseWhatTheStartPageOpened() {
   UiManager& ui = UiManager::Instance();
-  for (const char* offered : {"ShopView", "ChallengeView"})
-    if (ui.IsOpenWindow(offered)) ui.CloseWind(offered);
+  if (ui.IsOpenWindow("ShopView")) ui.CloseWind("ShopView");
+  // The list's own close, which also ends its not-enough-gold hint's timer.
+  if (auto* challenges = dynamic_cast<ChallengeView*>(ui.GetWindow("ChallengeView")); challenges && challenges->IsShowing())
+    challenges->OnClose();
 }
 
 void MainView::RouteWin() {

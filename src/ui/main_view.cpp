@@ -154,8 +154,8 @@ void MainView::CountDown(float time) {
   timer->SetEase(plat::Ease::Linear)
       ->OnUpdate([this] { Txt("txtTime").SetText("00:" + std::to_string(curTime)); })
       ->OnComplete([this] { Instance_OnFail(); });
-  // The board takes moves from now on (see LoadChallengeLevel), unless the exit dialog is up.
-  HoldClock(UiManager::Instance().IsOpenWindow("ExitView"));
+  // The board takes moves from now on (see LoadChallengeLevel), unless a dialog is up.
+  HoldClock(UiManager::Instance().IsDialogOpen());
 }
 
 void MainView::HoldClock(bool hold) {
@@ -164,12 +164,23 @@ void MainView::HoldClock(bool hold) {
   if (RopeHandleControl* hc = MyGameManager::Instance().handleControl) hc->inputHeld = hold;
 }
 
+namespace {
+
+bool IsADialog(const plat::gui::Window* w) {
+  auto* ui = dynamic_cast<const UiBase*>(w);
+  return ui && ui->IsDialog();
+}
+
+}  // namespace
+
+// A dialog covers the board (the no-ads notice comes from the host, at any moment): the clock waits
+// until the last one is answered.
 void MainView::OnWindowShown(plat::gui::Window* w) {
-  if (w && w->Name() == "ExitView") HoldClock(true);
+  if (IsADialog(w)) HoldClock(true);
 }
 
 void MainView::OnWindowHidden(plat::gui::Window* w) {
-  if (w && w->Name() == "ExitView") HoldClock(false);
+  if (IsADialog(w)) HoldClock(UiManager::Instance().IsDialogOpen());
 }
 
 void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {

@@ -60,7 +60,8 @@ class MainView : public UiBase {
   void RouteWin();
   void CloseWhatTheStartPageOpened();
   void CancelWinRouting();
-  // The exit dialog stops a time challenge's clock (and the board) while it is open.
+  // A dialog (the exit question, the no-ads notice) stops a time challenge's clock (and the board)
+  // while it is open.
   void OnWindowShown(plat::gui::Window* w);
   void OnWindowHidden(plat::gui::Window* w);
   void HoldClock(bool hold);

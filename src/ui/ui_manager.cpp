@@ -62,6 +62,12 @@ bool UiManager::IsOpenWindow(const std::string& uiName) const {
   return w && w->IsShowing();
 }
 
+bool UiManager::IsDialogOpen() const {
+  for (const auto& [name, w] : _uIArray)
+    if (w->IsDialog() && w->IsShowing()) return true;
+  return false;
+}
+
 std::vector<std::string> UiManager::GetAllOpenWindows() const {
   std::vector<std::string> out;
   for (const auto& [name, w] : _uIArray) {

@@ -474,25 +474,56 @@ TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
   EXPECT_EQ(Lifts(w), 1) << "the new clock runs, so the board takes moves";
 }
 
-// ---- 8. the clock under the exit dialog
+// ---- 8. the clock under a dialog
 
-TEST(BoardInputTest, TheExitDialogStopsATimeChallengesClock) {
+// The no-ads notice is the host's, and may come at any moment of play: it covers the board as the
+// exit question does.
+TEST(BoardInputTest, ADialogStopsATimeChallengesClock) {
+  struct Case {
+    const char* open;  // a script line
+    const char* dialog;
+    const char* dismiss;
+  };
+  const Case cases[] = {
+      {"key back\n", "ExitView", "ExitView/btnNo"},
+      {"host AdNoAdCallback\nframes 1\n", "NoADView", "NoADView/btnSure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    World w(OnLevel3);
+    w.BuyChallenge(mainflow::kTimeChallenge);
+    w.Click("MainView/btnStart");
+    w.Wait(5.0f);
+    EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
+    w.Driver().RunText(c.open, "test");
+    ASSERT_TRUE(w.Showing(c.dialog));
+    w.Wait(mainflow::kChallengeTime);
+    EXPECT_FALSE(w.Showing("FailView")) << "the challenge is not lost behind the dialog";
+    EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
+    w.Click(c.dismiss);
+    w.Wait(3.0f);
+    EXPECT_EQ(w.Text("MainView", "txtTime"), "00:12");
+    w.ClearEvents();
+    w.Driver().TapPoint(2);
+    EXPECT_EQ(Lifts(w), 1) << "the board takes moves again";
+  }
+}
+
+// Both dialogs up, one answered: the clock waits for the other.
+TEST(BoardInputTest, TheClockWaitsUntilTheLastDialogIsAnswered) {
   World w(OnLevel3);
   w.BuyChallenge(mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
-  w.Driver().RunText("key back\n", "test");
+  w.Driver().RunText("key back\nhost AdNoAdCallback\nframes 1\n", "test");
   ASSERT_TRUE(w.Showing("ExitView"));
-  w.Wait(mainflow::kChallengeTime);
-  EXPECT_FALSE(w.Showing("FailView")) << "the challenge is not lost behind the dialog";
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
+  ASSERT_TRUE(w.Showing("NoADView"));
+  w.Click("NoADView/btnSure");
+  w.Wait(3.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15") << "the exit question is still up";
   w.Click("ExitView/btnNo");
   w.Wait(3.0f);
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:12");
-  w.ClearEvents();
-  w.Driver().TapPoint(2);
-  EXPECT_EQ(Lifts(w), 1) << "the board takes moves again";
 }
 
 // ---- 7. a win is one step of the store

@@ -7,6 +7,7 @@ class ExitView : public UiBase {
  public:
   std::string WinName() const override { return "ExitView"; }
   std::string PanelName() const override { return "MainPanel"; }
+  bool IsDialog() const override { return true; }
   void OnInit() override;
 
  private:

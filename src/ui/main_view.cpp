@@ -12,6 +12,7 @@
 #include "platform/gui/root.h"
 #include "player/ad_control.h"
 #include "player/my_game_info.h"
+#include "ui/challenge_view.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -153,8 +154,8 @@ void MainView::CountDown(float time) {
   timer->SetEase(plat::Ease::Linear)
       ->OnUpdate([this] { Txt("txtTime").SetText("00:" + std::to_string(curTime)); })
       ->OnComplete([this] { Instance_OnFail(); });
-  // The board takes moves from now on (see LoadChallengeLevel), unless the exit dialog is up.
-  HoldClock(UiManager::Instance().IsOpenWindow("ExitView"));
+  // The board takes moves from now on (see LoadChallengeLevel), unless a dialog is up.
+  HoldClock(UiManager::Instance().IsDialogOpen());
 }
 
 void MainView::HoldClock(bool hold) {
@@ -163,12 +164,23 @@ void MainView::HoldClock(bool hold) {
   if (RopeHandleControl* hc = MyGameManager::Instance().handleControl) hc->inputHeld = hold;
 }
 
+namespace {
+
+bool IsADialog(const plat::gui::Window* w) {
+  auto* ui = dynamic_cast<const UiBase*>(w);
+  return ui && ui->IsDialog();
+}
+
+}  // namespace
+
+// A dialog covers the board (the no-ads notice comes from the host, at any moment): the clock waits
+// until the last one is answered.
 void MainView::OnWindowShown(plat::gui::Window* w) {
-  if (w && w->Name() == "ExitView") HoldClock(true);
+  if (IsADialog(w)) HoldClock(true);
 }
 
 void MainView::OnWindowHidden(plat::gui::Window* w) {
-  if (w && w->Name() == "ExitView") HoldClock(false);
+  if (IsADialog(w)) HoldClock(UiManager::Instance().IsDialogOpen());
 }
 
 void MainView::Instance_OnchallengeLevel(const ChallengeLevelsConfig& row) {
@@ -300,6 +312,18 @@ void MainView::Instance_OnLevelLoaded() {
   pathCard_.Fit(*this);  // a challenge may bring a bar of the other height
 }
 
+// A result window takes over the screen: a shop or challenge list opened while the board was being
+// decided (the start page offers both and takes moves: a board may be won, or a step challenge
+// lost, there) closes. Left open, the shop would stay behind the next board with the camera on the
+// skins, and the list under the main window with its close button behind the level card.
+void MainView::CloseWhatTheStartPageOpened() {
+  UiManager& ui = UiManager::Instance();
+  if (ui.IsOpenWindow("ShopView")) ui.CloseWind("ShopView");
+  // The list's own close, which also ends its not-enough-gold hint's timer.
+  if (auto* challenges = dynamic_cast<ChallengeView*>(ui.GetWindow("ChallengeView")); challenges && challenges->IsShowing())
+    challenges->OnClose();
+}
+
 void MainView::RouteWin() {
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo& info = MyGameInfo::Instance();
@@ -310,10 +334,7 @@ void MainView::RouteWin() {
     plat::Log("MainView: a win routed after its board was left; ignored");
     return;
   }
-  // The result window takes over the screen: a shop opened in the bar's second (the start page
-  // offers it, and a board may be won there) closes, and with it the camera's close-up; left open
-  // it would stay behind the next board with the camera on the skins.
-  if (ui.IsOpenWindow("ShopView")) ui.CloseWind("ShopView");
+  CloseWhatTheStartPageOpened();
   auto step = MyGameInfo::BeginStep();
   info.SetKeyProgress(winKeyProgress_);
   info.SetBoxProgress(winBoxProgress_);
@@ -351,6 +372,7 @@ void MainView::RouteWin() {
 void MainView::Instance_OnFail() {
   MyGameManager& gm = MyGameManager::Instance();
   MyGameInfo& info = MyGameInfo::Instance();
+  CloseWhatTheStartPageOpened();
   // A challenge once won stays won.
   if (config && info.GetChallengeLevelState(config->level()) != 1) info.SetChallengeLevelState(config->level(), -1);
   KillTimer();

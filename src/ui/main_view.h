@@ -58,8 +58,10 @@ class MainView : public UiBase {
   // result) as one step of the store and opens the next window. Only for the board that was won:
   // a Restart, Skip or any other load during the bar's second cancels it.
   void RouteWin();
+  void CloseWhatTheStartPageOpened();
   void CancelWinRouting();
-  // The exit dialog stops a time challenge's clock (and the board) while it is open.
+  // A dialog (the exit question, the no-ads notice) stops a time challenge's clock (and the board)
+  // while it is open.
   void OnWindowShown(plat::gui::Window* w);
   void OnWindowHidden(plat::gui::Window* w);
   void HoldClock(bool hold);

@@ -7,6 +7,7 @@ class NoADView : public UiBase {
  public:
   std::string WinName() const override { return "NoADView"; }
   std::string PanelName() const override { return "MainPanel"; }
+  bool IsDialog() const override { return true; }
   void OnInit() override;
   void OnShown() override;
 

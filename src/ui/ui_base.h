@@ -54,6 +54,9 @@ class UiBase : public plat::gui::Window {
   virtual std::optional<std::vector<std::string>> TionNameArray() const { return std::nullopt; }
   virtual void OnDestroy() {}
   virtual void OnBtnClose() {}
+  // A dialog asks the player about the whole game (leave it? the ads?) and stays above the screens
+  // the game opens while it is up (UiManager::ShowWind).
+  virtual bool IsDialog() const { return false; }
 
   void OnInit() override;
   void DoShowAnimation() override;

@@ -24,6 +24,8 @@ class UiManager : public Singleton<UiManager> {
   // Throws UiException "该页面不存在！" for a name never registered.
   void CloseWind(const std::string& winName);
   bool IsOpenWindow(const std::string& uiName) const;
+  // Whether a dialog (UiBase::IsDialog) is showing.
+  bool IsDialogOpen() const;
   std::vector<std::string> GetAllOpenWindows() const;
 
  protected:

@@ -241,6 +241,66 @@ TEST(WinRoutingTest, AShopOpenedInTheSecondAfterAWinClosesWhenTheWinIsRouted) {
   EXPECT_EQ(Info().currLevel(), 4);
 }
 
+// The start page also offers the challenge list. Left open under the result window, it stayed
+// open under the main window after the collect, with its close button behind the level card.
+TEST(WinRoutingTest, AChallengeListOpenedInTheSecondAfterAWinClosesWhenTheWinIsRouted) {
+  struct Case {
+    const char* what;
+    bool challenge;  // a step challenge, which takes moves on its start page too
+    const char* result;
+    const char* collect;
+  };
+  const Case cases[] = {
+      {"a normal level", false, "WinView", "WinView/btnNo"},
+      {"a step challenge", true, "ChallengeWinView", "ChallengeWinView/btnGet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(OnLevel3);
+    if (c.challenge) w.BuyChallenge(mainflow::kStepChallenge);
+    ASSERT_EQ(w.Page("MainView", "start"), kStartPage);
+    w.WinBoard();
+    w.Click("MainView/btnChallenge");
+    ASSERT_TRUE(w.Showing("ChallengeView"));
+    w.Wait(kBar);
+    ASSERT_TRUE(w.Showing(c.result));
+    EXPECT_FALSE(w.Showing("ChallengeView"));
+    w.Wait(3.1f);
+    w.Click(c.collect);
+    ASSERT_TRUE(w.Showing("MainView"));
+    EXPECT_FALSE(w.Showing("ChallengeView"));
+    EXPECT_EQ(Info().currLevel(), c.challenge ? 3 : 4);
+  }
+}
+
+// A step challenge takes moves on its start page, where the shop and the challenge list are
+// offered: one opened while the last step is judged closes with the fail window's arrival.
+TEST(WinRoutingTest, AWindowOpenedWhileTheLastStepIsJudgedClosesWhenTheFailWindowOpens) {
+  for (const char* offered : {"ShopView", "ChallengeView"}) {
+    SCOPED_TRACE(offered);
+    World w(OnLevel3);
+    const glm::vec3 play = plat::Camera::Main()->transform().Position();
+    w.BuyChallenge(mainflow::kStepChallenge);
+    ASSERT_EQ(w.Page("MainView", "start"), kStartPage);
+    int at = 2;
+    for (int i = 0; i < mainflow::kChallengeSteps; ++i) {
+      const int to = at == 1 ? 0 : 1;
+      w.Move(at, to);
+      at = to;
+    }
+    w.Click(std::string("MainView/") + (std::string(offered) == "ShopView" ? "btnShop" : "btnChallenge"));
+    ASSERT_TRUE(w.Showing(offered));
+    w.Wait(0.3f);
+    ASSERT_TRUE(w.Showing("FailView"));
+    EXPECT_FALSE(w.Showing(offered));
+    EXPECT_EQ(plat::Camera::Main()->transform().Position(), play);
+    w.Click("FailView/btnGoOn");
+    ASSERT_TRUE(w.Showing("MainView"));
+    EXPECT_FALSE(w.Showing(offered));
+    EXPECT_FALSE(Hc().isMoving);
+  }
+}
+
 // ---- 5. one request, one reward
 
 TEST(VideoRewardTest, ACompletionReportedTwiceRewardsOnce) {
@@ -414,25 +474,56 @@ TEST(BoardInputTest, ATimeChallengeChosenDuringAChallengeStartsOnItsStartPage) {
   EXPECT_EQ(Lifts(w), 1) << "the new clock runs, so the board takes moves";
 }
 
-// ---- 8. the clock under the exit dialog
+// ---- 8. the clock under a dialog
 
-TEST(BoardInputTest, TheExitDialogStopsATimeChallengesClock) {
+// The no-ads notice is the host's, and may come at any moment of play: it covers the board as the
+// exit question does.
+TEST(BoardInputTest, ADialogStopsATimeChallengesClock) {
+  struct Case {
+    const char* open;  // a script line
+    const char* dialog;
+    const char* dismiss;
+  };
+  const Case cases[] = {
+      {"key back\n", "ExitView", "ExitView/btnNo"},
+      {"host AdNoAdCallback\nframes 1\n", "NoADView", "NoADView/btnSure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    World w(OnLevel3);
+    w.BuyChallenge(mainflow::kTimeChallenge);
+    w.Click("MainView/btnStart");
+    w.Wait(5.0f);
+    EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
+    w.Driver().RunText(c.open, "test");
+    ASSERT_TRUE(w.Showing(c.dialog));
+    w.Wait(mainflow::kChallengeTime);
+    EXPECT_FALSE(w.Showing("FailView")) << "the challenge is not lost behind the dialog";
+    EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
+    w.Click(c.dismiss);
+    w.Wait(3.0f);
+    EXPECT_EQ(w.Text("MainView", "txtTime"), "00:12");
+    w.ClearEvents();
+    w.Driver().TapPoint(2);
+    EXPECT_EQ(Lifts(w), 1) << "the board takes moves again";
+  }
+}
+
+// Both dialogs up, one answered: the clock waits for the other.
+TEST(BoardInputTest, TheClockWaitsUntilTheLastDialogIsAnswered) {
   World w(OnLevel3);
   w.BuyChallenge(mainflow::kTimeChallenge);
   w.Click("MainView/btnStart");
   w.Wait(5.0f);
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
-  w.Driver().RunText("key back\n", "test");
+  w.Driver().RunText("key back\nhost AdNoAdCallback\nframes 1\n", "test");
   ASSERT_TRUE(w.Showing("ExitView"));
-  w.Wait(mainflow::kChallengeTime);
-  EXPECT_FALSE(w.Showing("FailView")) << "the challenge is not lost behind the dialog";
-  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15");
+  ASSERT_TRUE(w.Showing("NoADView"));
+  w.Click("NoADView/btnSure");
+  w.Wait(3.0f);
+  EXPECT_EQ(w.Text("MainView", "txtTime"), "00:15") << "the exit question is still up";
   w.Click("ExitView/btnNo");
   w.Wait(3.0f);
   EXPECT_EQ(w.Text("MainView", "txtTime"), "00:12");
-  w.ClearEvents();
-  w.Driver().TapPoint(2);
-  EXPECT_EQ(Lifts(w), 1) << "the board takes moves again";
 }
 
 // ---- 7. a win is one step of the store
@@ -477,6 +568,70 @@ TEST(ProgressStepTest, AWinIsOnDiskWholeOrNotAtAll) {
       EXPECT_EQ(OnDisk("challengeLevelState1", 0), 2);
     }
     EXPECT_TRUE(log.Contains("none of them were kept")) << log.Text();
+  }
+}
+
+// ---- 9. a dialog stays above the screens the game opens under it
+
+// The showing window on top, the one a player sees whole and presses first.
+std::string TopWindow() {
+  const auto& windows = plat::gui::Root::Current().Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if ((*it)->IsShowing()) return (*it)->Name();
+  return "";
+}
+
+// The exit question or the no-ads notice is up when the game opens a screen by itself: the win
+// routed in the bar's second, the main window after a collect or a late skip video. Opened over
+// the dialog, the main window hid the dialog's title behind its level card and showed its start
+// button across the dialog.
+TEST(DialogTest, ADialogStaysAboveTheScreensTheGameOpensUnderIt) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> meanwhile;  // ends with the dialog up, after the game opened screens
+    const char* dialog;
+    const char* dismiss;
+    const char* beneath;  // on top once the dialog is answered
+  };
+  const Case cases[] = {
+      {"the back key in the bar's second after a win",
+       [](World& w) {
+         StartIfOnStartPage(w);
+         w.WinBoard();
+         w.Driver().RunText("key back\n", "test");
+         w.Wait(kBar);
+       },
+       "ExitView", "ExitView/btnNo", "WinView"},
+      {"the host's no-ads notice on the win window, then the collect",
+       [](World& w) {
+         StartIfOnStartPage(w);
+         w.WinBoard();
+         w.Wait(kBar);
+         w.Driver().RunText("host AdNoAdCallback\n", "test");
+         w.Wait(3.1f);  // the plain collect appears
+         w.Click("WinView/btnNo");
+       },
+       "NoADView", "NoADView/btnSure", "MainView"},
+      {"the back key while the skip video plays",
+       [](World& w) {
+         StartIfOnStartPage(w);
+         w.Click("MainView/btnSkip");
+         w.Driver().RunText("key back\n", "test");
+         w.Frames(2);
+         w.CompleteVideo();
+         w.Frames(2);
+       },
+       "ExitView", "ExitView/btnNo", "MainView"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(OnLevel3);
+    c.meanwhile(w);
+    ASSERT_TRUE(w.Showing(c.dialog));
+    EXPECT_EQ(TopWindow(), c.dialog);
+    w.Click(c.dismiss);
+    EXPECT_FALSE(w.Showing(c.dialog));
+    EXPECT_EQ(TopWindow(), c.beneath);
   }
 }
 

@@ -11,6 +11,8 @@
 #include "rules/level_rows.h"
 #include "game/my_game_manager.h"
 #include "platform/gui/gobject.h"
+#include "platform/gui/root.h"
+#include "platform/gui/window.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "player/my_game_info.h"
@@ -240,6 +242,26 @@ void Checker::CheckCamera(std::vector<Violation>& out) const {
     out.push_back({"camera", "the shop is closed, the board is in play, but rope input stays blocked"});
 }
 
+// What a player sees whole is the window on top: a dialog (the exit question, the no-ads notice)
+// under another window, or a window under the main one (which fills the screen with its HUD), is
+// a window the player can neither read nor close.
+void Checker::CheckStack(std::vector<Violation>& out) const {
+  if (!plat::gui::Root::HasCurrent()) return;
+  const auto& windows = plat::gui::Root::Current().Windows();
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (!windows[i]->IsShowing()) continue;
+    auto* lower = dynamic_cast<UiBase*>(windows[i]);
+    for (std::size_t j = i + 1; j < windows.size(); ++j) {
+      if (!windows[j]->IsShowing()) continue;
+      auto* upper = dynamic_cast<UiBase*>(windows[j]);
+      if (lower && upper && lower->IsDialog() && !upper->IsDialog())
+        out.push_back({"stack", "the dialog " + lower->Name() + " is under " + upper->Name()});
+      else if (upper && upper->Name() == "MainView")
+        out.push_back({"stack", windows[i]->Name() + " is open under the main window"});
+    }
+  }
+}
+
 std::vector<Violation> Checker::After(const Session& s, const Step& step) {
   std::vector<Violation> out;
   bool lifted = false;
@@ -293,6 +315,7 @@ std::vector<Violation> Checker::After(const Session& s, const Step& step) {
     out.push_back({"reopen", "the store reopened with other values than the game left in it"});
   CheckAgreement(out);
   CheckCamera(out);
+  CheckStack(out);
   return out;
 }
 

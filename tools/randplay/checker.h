@@ -75,6 +75,7 @@ class Checker {
   void OnChallengeState(int n, int before, int after, std::vector<Violation>& out);
   void CheckAgreement(std::vector<Violation>& out) const;
   void CheckCamera(std::vector<Violation>& out) const;
+  void CheckStack(std::vector<Violation>& out) const;
 
   bool android_;
   CheckCounts counts_;

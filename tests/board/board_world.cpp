@@ -198,6 +198,12 @@ RuntimeRope& BoardWorld::Rope(int id) const {
   return *scene.Find("UluSolver/Rope" + std::to_string(id + 1))->GetComponent<RuntimeRope>();
 }
 
+unsigned BoardWorld::RopesOnBoard() const {
+  unsigned m = 0;
+  for (int id : MyGameManager::Instance().currRopes) m |= 1u << id;
+  return m;
+}
+
 std::vector<std::string> BoardWorld::Names() const {
   std::vector<std::string> out;
   for (const auto& e : events)

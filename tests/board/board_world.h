@@ -78,6 +78,8 @@ class BoardWorld {
   snarlix_app::ScriptDriver& Driver() { return *driver_; }
   RopeHandleControl& Control() const;
   RuntimeRope& Rope(int id) const;
+  // The ropes the level manager has on the board now, a mask by rope id.
+  unsigned RopesOnBoard() const;
 
   // The driver's event lines so far, and just their names.
   std::vector<nlohmann::json> events;

@@ -64,6 +64,8 @@ SmallBoard::SmallBoard(const BoardSetup& setup)
     plat::ScopedLogCapture quiet;  // the bar without its component is named once: expected here
     plat::LoadSceneText(scene, BoardPartOfTheScene(), "scenes/board.json");
   }
+  // The bar where a level load places it: its height is the ropes' ceiling (RopeSolver "ceiling").
+  scene.Find("Gang")->transform().SetPosition(BoardLayout::BarPosition(setup.type));
   Frame();
   const int count = static_cast<int>(setup.points.size());
   const std::vector<int> shapes = ShapeNumbers(setup);

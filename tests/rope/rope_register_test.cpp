@@ -16,7 +16,7 @@ TEST(RopeComponentsTest, LoadFromSceneFileWithValidatedFields) {
   Scene scene;
   LoadSceneText(scene, R"({"objects": [
     {"name": "Bar", "position": [0, 2.1, -2.23], "components": [{"type": "BoxCollider", "size": [3, 0.1, 0.1]}]},
-    {"name": "UluSolver", "components": [{"type": "RopeSolver", "substeps": 8, "colliders": ["Bar"]}],
+    {"name": "UluSolver", "components": [{"type": "RopeSolver", "substeps": 8, "colliders": ["Bar"], "ceiling": "Bar"}],
      "children": [{"name": "Rope1", "components": [
         {"type": "RopeActor", "phase": 3},
         {"type": "RopeCursor"},
@@ -27,6 +27,10 @@ TEST(RopeComponentsTest, LoadFromSceneFileWithValidatedFields) {
   ASSERT_NE(solver, nullptr);
   EXPECT_EQ(solver->World().Settings().substeps, 8);
   ASSERT_EQ(solver->colliders.size(), 1u);
+  EXPECT_EQ(solver->ceiling, scene.Find("Bar"));
+  solver->Step(1.0f / 60.0f);  // the ceiling follows the object, read every step
+  EXPECT_TRUE(solver->World().Settings().ceilingEnabled);
+  EXPECT_FLOAT_EQ(solver->World().Settings().ceilingHeight, 2.1f);
   GameObject* rope = scene.Find("UluSolver/Rope1");
   EXPECT_EQ(rope->GetComponent<RopeActor>()->particlePhase, 3);
   EXPECT_EQ(rope->GetComponent<ParticleAttachment>()->attachmentType(), ParticleAttachment::AttachmentType::Dynamic);

@@ -80,3 +80,31 @@ TEST(RopeWorldTest, FallsOntoBoxesAndTheFloor) {
     for (int k = 0; k < 12; ++k) EXPECT_NEAR(w.Position(w.FirstParticle(rope) + k).y, c.restsAt, 0.01f) << k;
   }
 }
+
+// A rope pinned by one end and pulled upwards (gravity turned round): with a ceiling its free
+// particles stop on it, exactly; without one they rise past.
+TEST(RopeWorldTest, TheCeilingStopsFreeParticles) {
+  for (const bool ceiling : {true, false}) {
+    SCOPED_TRACE(ceiling ? "with a ceiling" : "without");
+    RopeWorld w;
+    w.Settings().gravity = {0.0f, 9.81f, 0.0f};
+    w.Settings().floorEnabled = false;
+    w.Settings().ceilingEnabled = ceiling;
+    w.Settings().ceilingHeight = 1.0f;
+    std::vector<glm::vec3> pts;
+    for (int k = 0; k < 12; ++k) pts.push_back({k * kSpacing, 0.5f, 0.0f});
+    RopeDef def;
+    def.capacity = 12;
+    const int rope = w.CreateRope(def, pts);
+    const int pinned = w.FirstParticle(rope);
+    w.SetPin(pinned, pts[0], pts[0]);
+    for (int i = 0; i < 120; ++i) w.Step(kDt, false);
+    EXPECT_FLOAT_EQ(w.Position(pinned).y, 0.5f) << "the pin moved";
+    float highest = -1e9f;
+    for (int k = 1; k < 12; ++k) highest = std::max(highest, w.Position(pinned + k).y);
+    if (ceiling)
+      EXPECT_EQ(highest, 1.0f) << "a free particle went through the ceiling, or none reached it";
+    else
+      EXPECT_GT(highest, 1.1f) << "the rope did not rise, so the case shows nothing";
+  }
+}

@@ -12,6 +12,7 @@
 #include "game/my_game_manager.h"
 #include "rules/board_rules.h"
 #include "tests/board/board_world.h"
+#include "tests/scenario/model_play.h"
 #include "tools/fairness/shipped_boards.h"
 #include "tools/levelgen/braid.h"
 #include "tools/levelgen/level_design.h"
@@ -22,12 +23,6 @@ namespace {
 using boardtest::BoardWorld;
 using boardtest::TestAssets;
 constexpr int kOff = BoardRules::kOffBoard;
-
-unsigned OnBoardMask(const MyGameManager& gm) {
-  unsigned m = 0;
-  for (int id : gm.currRopes) m |= 1u << id;
-  return m;
-}
 
 struct Play {
   float fps;
@@ -50,18 +45,15 @@ TEST_P(AcrossWrapTest, TheRopeAcrossLeavesAndThePairStays) {
   w.Start(5);
   MyGameManager& gm = MyGameManager::Instance();
   w.Frames(static_cast<int>(2.5f * fps));
-  const BoardRules rules(board.ropeCount, board.type);
-  BoardRules::Ends ends = levelgen::StartEnds(board);
-  levelgen::Twists twists = levelgen::Twists::Initial(board);
-  levelgen::Braid braid = levelgen::Braid::Initial(board);
+  scenariotest::ModelPlay model(board);
   ASSERT_TRUE(gm.braid.Braid().has_value());
-  EXPECT_EQ(gm.braid.Braid()->Key(), braid.Key()) << "the game read another braid off the rest shapes";
+  EXPECT_EQ(gm.braid.Braid()->Key(), model.braid.Key()) << "the game read another braid off the rest shapes";
   levelgen::Twists::Landing last;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const BoardMove& m = moves[i];
     SCOPED_TRACE("move " + std::to_string(i + 1) + ": rope " + std::to_string(m.rope) + " " + std::to_string(m.from) +
                  "->" + std::to_string(m.to));
-    last = levelgen::PlayBraided(rules, ends, twists, braid, m);
+    last = model.Play(m);
     if (GetParam().drag) {
       w.Driver().DragPoint(m.from, m.to);
     } else {
@@ -69,22 +61,19 @@ TEST_P(AcrossWrapTest, TheRopeAcrossLeavesAndThePairStays) {
       w.Driver().TapPoint(m.to);
     }
     w.Frames(static_cast<int>(0.5f * fps));
-    unsigned expected = 0;
-    for (int k = 0; k < rules.RopeCount(); ++k)
-      if (ends[std::size_t(k)] != kOff) expected |= 1u << k;
-    ASSERT_EQ(OnBoardMask(gm), expected) << "ropes on the board (mask by id)";
+    ASSERT_EQ(w.RopesOnBoard(), model.OnBoard()) << "ropes on the board (mask by id)";
     ASSERT_TRUE(gm.braid.Braid().has_value());
-    EXPECT_EQ(gm.braid.Braid()->Key(), braid.Key()) << "the game's braid and the tools' parted";
+    EXPECT_EQ(gm.braid.Braid()->Key(), model.braid.Key()) << "the game's braid and the tools' parted";
   }
   EXPECT_EQ(last.acrossWrap, 2u) << "the last landing is not the one this test is about";
-  EXPECT_EQ(OnBoardMask(gm), 5u) << "rope 1 left, the wound pair 0-2 stayed";
+  EXPECT_EQ(w.RopesOnBoard(), 5u) << "rope 1 left, the wound pair 0-2 stayed";
   // Reeled in past the turn, it must not have dragged the pair out of it: an end of the pair put
   // back on its own point (a landing, a contact test) still leaves both on the board.
   w.Frames(static_cast<int>(2.0f * fps));
   w.Driver().TapPoint(4);
   w.Driver().TapPoint(4);
   w.Frames(static_cast<int>(0.5f * fps));
-  EXPECT_EQ(OnBoardMask(gm), 5u) << "the wound pair let go after the rope across it reeled in";
+  EXPECT_EQ(w.RopesOnBoard(), 5u) << "the wound pair let go after the rope across it reeled in";
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, AcrossWrapTest,

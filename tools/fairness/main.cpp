@@ -54,8 +54,10 @@ fairness::Tally FromJson(const json& j) {
 
 std::string Percent(long part, long whole) {
   if (whole == 0) return "   -   ";
+  // Rounded down, so a single miss in 65,000 reads 99.99 % and never 100.00 %.
+  const long hundredths = part * 10000 / whole;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%6.2f%%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  std::snprintf(buf, sizeof buf, "%3ld.%02ld%%", hundredths / 100, hundredths % 100);
   return buf;
 }
 

@@ -44,10 +44,13 @@ constexpr float kContactDistance = 0.01f;
 const glm::vec3 kLift{0.0f, 0.6f, -1.0f};
 const glm::vec3 kPinOffset{0.0f, 0.0f, BoardLayout::kEndToFirstParticle};
 
-// The board scene's solver settings (assets/scenes/board.json); the rest are the defaults.
-plat::SolverDef SceneSolver() {
+// The board scene's solver settings (assets/scenes/board.json), the ceiling at the bar of the
+// board's type; the rest are the defaults.
+plat::SolverDef SceneSolver(int type) {
   plat::SolverDef d;
   d.floorHeight = BoardLayout::kFloorY;
+  d.ceilingEnabled = true;
+  d.ceilingHeight = BoardLayout::BarHeight(type);
   d.floorFriction = 1.5f;
   d.ropeFriction = 0.0f;
   d.damping = 0.1f;
@@ -171,7 +174,7 @@ class BoardSim {
   Board board_;
   BoardRules rules_;
   bool headFirst_ = false;
-  plat::RopeWorld world_{SceneSolver()};
+  plat::RopeWorld world_{SceneSolver(board_.type)};
   std::vector<Rope> ropes_;
   float time_ = 0.0f;
 };

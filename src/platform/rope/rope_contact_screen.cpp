@@ -285,6 +285,8 @@ int SettleEight(float* particles, float* prev, int begin, int end, const Settle&
         z = Select(rubbed, _mm256_sub_ps(z, _mm256_mul_ps(tz, k)), z);
       }
     }
+    // if (y > ceilingY) y = ceilingY, for particles free to move.
+    if (c.ceiling) y = Select(live, _mm256_min_ps(_mm256_set1_ps(c.ceilingY), y), y);
     // v = (x - prev) / h, clamped to maxSpeed.
     const __m256 invH = _mm256_set1_ps(c.invH);
     __m256 vx = _mm256_mul_ps(_mm256_sub_ps(x, q[0]), invH);

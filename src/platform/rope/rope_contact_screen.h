@@ -91,11 +91,13 @@ struct Touch {
   float diff[3] = {};
 };
 // What the end of a substep does to every particle (RopeWorld::Step, without boxes): the floor
-// and its friction, the new velocity from the substep's motion, its clamp, and unless this was
+// and its friction, the ceiling, the new velocity from the substep's motion, its clamp, and unless this was
 // the last substep the next prediction.
 struct Settle {
   bool floor;
   float floorY, friction;  // the floor plane's height and friction
+  bool ceiling;
+  float ceilingY;          // no free particle above it
   float invH, maxSpeed, maxSpeed2;
   bool more;               // another substep follows: predict it
   float keep, h, gh[3];    // velocity kept per substep, the substep, gravity * h

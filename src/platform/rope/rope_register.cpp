@@ -31,6 +31,7 @@ Component* MakeSolver(GameObject& go, LoadContext& ctx) {
   d.ropeFriction = NonNegative(ctx, "ropeFriction", d.ropeFriction);
   d.boxFriction = NonNegative(ctx, "boxFriction", d.boxFriction);
   d.contactMargin = NonNegative(ctx, "contactMargin", d.contactMargin);
+  if (ctx.Has("ceiling")) s->ceiling = &ctx.ObjectField("ceiling");
   if (ctx.Has("colliders")) {
     s->colliders = ctx.ObjectList("colliders");
     for (GameObject* o : s->colliders)

@@ -55,6 +55,9 @@ void RopeSolver::Step(float dt) {
     boxes_.push_back(RopeBox{t.TransformPoint(box->center), t.Rotation(), box->size * 0.5f * t.LossyScale()});
   }
   world_.SetBoxes(boxes_);
+  SolverDef& def = world_.Settings();
+  def.ceilingEnabled = ceiling && !ceiling->IsDestroyed() && ceiling->ActiveInHierarchy();
+  if (def.ceilingEnabled) def.ceilingHeight = ceiling->transform().Position().y;
   for (RopeActor* a : actors_) a->PrepareStep(dt);
   // Contacts cost a pass over every candidate pair, so they are gathered only for listeners.
   const bool listening = OnParticleCollision.HasSubscribers();

@@ -10,7 +10,8 @@
 //
 // Scene fields (all optional): "substeps" (10), "gravity" ([0,-9.81,0]), "damping" (1.5),
 // "floor" (true), "floorHeight" (0), "floorFriction", "ropeFriction", "boxFriction",
-// "contactMargin" (0.02), "colliders" (paths of objects carrying a BoxCollider).
+// "contactMargin" (0.02), "colliders" (paths of objects carrying a BoxCollider), "ceiling" (the
+// path of an object, read every step: no free particle rises above its height; none by default).
 #pragma once
 
 #include <vector>
@@ -31,6 +32,9 @@ class RopeSolver : public Component {
 
   // Objects whose BoxCollider the ropes collide with (read every step).
   std::vector<GameObject*> colliders;
+  // The object whose height is the ceiling (the bar the heads hang from), or none. The solver
+  // sets the world's ceiling settings from it every step.
+  GameObject* ceiling = nullptr;
 
   // Raised after every step while it has subscribers, with that step's contacts.
   Event<const std::vector<Contact>&> OnParticleCollision;

@@ -332,9 +332,11 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
     const bool more = sub + 1 < substeps;
     const bool floor = def_.floorEnabled;
     const float floorY = def_.floorHeight;
+    const bool ceiling = def_.ceilingEnabled;
+    const float ceilingY = def_.ceilingHeight;
 #if defined(SNARLIX_ROPE_SCREEN)
-    const contact_screen::Settle settle{floor,           floorY,      def_.floorFriction, invH, def_.maxSpeed, maxSpeed2, more,
-                                        keep,            h,           {def_.gravity.x * h, def_.gravity.y * h, def_.gravity.z * h}};
+    const contact_screen::Settle settle{floor,   floorY, def_.floorFriction, ceiling, ceilingY, invH, def_.maxSpeed, maxSpeed2, more,
+                                        keep,    h,      {def_.gravity.x * h, def_.gravity.y * h, def_.gravity.z * h}};
     const bool eight = contact_screen::Enabled() && boxes_.empty();
 #endif
     for (const Rope& r : ropes_) {
@@ -353,6 +355,7 @@ void RopeWorld::Step(float dt, bool gatherContacts) {
             p.x.y = floorY + p.radius;
             ApplyFriction(p, prev_[i], glm::vec3(0, 1, 0), pen, def_.floorFriction);
           }
+          if (ceiling && p.x.y > ceilingY) p.x.y = ceilingY;
           if (!boxes_.empty()) CollideBoxes(p, prev_[i]);
         }
         glm::vec3 v = (p.x - prev_[i]) * invH;

@@ -20,7 +20,8 @@
 // eight segments paired by sort-and-sweep, rope against rope, then an exact gap test against how
 // far both can travel in the step) lists the segment pairs that can meet; every substep solves
 // those. Where the processor has AVX2, eight pairs are tested at once (rope_contact_screen.h),
-// bit for bit as the scalar code does. Particles also collide with a floor plane and boxes. A steady step allocates nothing: every buffer keeps its
+// bit for bit as the scalar code does. Particles also collide with a floor plane and boxes, and stay
+// under a ceiling when there is one. A steady step allocates nothing: every buffer keeps its
 // capacity from step to step.
 //
 // Sleeping (rope_sleep.cpp): ropes that touch one another form an island; an island whose ropes
@@ -62,6 +63,11 @@ struct SolverDef {
   bool floorEnabled = true;
   float floorHeight = 0.0f;       // the y = floorHeight plane, facing +y
   float floorFriction = 0.6f;
+  // No particle that is free to move rises above y = ceilingHeight: the bar the heads hang from.
+  // Without it a pair wound tight climbs to the bar and one rope slips over the other's head,
+  // unwinding them through a solid bar.
+  bool ceilingEnabled = false;
+  float ceilingHeight = 0.0f;
   float ropeFriction = 0.3f;      // rope against rope
   float boxFriction = 0.4f;
   float contactMargin = 0.02f;    // pairs closer than this are reported as contacts

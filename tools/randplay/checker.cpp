@@ -260,6 +260,11 @@ void Checker::CheckStack(std::vector<Violation>& out) const {
         out.push_back({"stack", windows[i]->Name() + " is open under the main window"});
     }
   }
+  // A time challenge's clock runs only while the player can play: nothing covers the board.
+  auto* main = dynamic_cast<MainView*>(UiManager::Instance().GetWindow("MainView"));
+  if (main && main->timer && main->timer->IsPlaying() && !main->timer->IsPaused())
+    for (const std::string& open : UiManager::Instance().GetAllOpenWindows())
+      if (open != "MainView") out.push_back({"stack", "a time challenge's clock runs under " + open});
 }
 
 std::vector<Violation> Checker::After(const Session& s, const Step& step) {

@@ -69,7 +69,8 @@ Step Chooser::HostAnswer() {
   else if (r < 70) s.text = "AdCompleteCallback", s.a = 2;  // twice
   else if (r < 82) s.text = "AdCloseCallback";
   else if (r < 92) s.text = "AdErrorCallback";
-  else s.text = "AdIntCompleteCallback";
+  else if (r < 96) s.text = "AdIntCompleteCallback";
+  else s.text = "AdNoAdCallback";  // the host's no-ads notice, which may come at any moment
   return s;
 }
 
